@@ -1,0 +1,30 @@
+#include "identity_routes.h"
+
+#include "app_constants.h"
+
+namespace velarin {
+namespace {
+
+Handler plainText(std::string_view text) {
+  return [text](const Request& request, std::string_view) {
+    Response response = emptyResponse(request, http::status::ok);
+    response.set(http::field::content_type, "text/plain; charset=utf-8");
+    response.body().assign(text.begin(), text.end());
+    response.prepare_payload();
+    if (request.method() == http::verb::head) response.body().clear();
+    return response;
+  };
+}
+
+}  // namespace
+
+void addIdentityRoutes(Router& router, Heartbeat& heartbeat) {
+  router.add("/api/id", plainText(kAppIdentity));
+  router.add("/api/version", plainText(kBuildVersion));
+  router.add("/api/alive", [&heartbeat](const Request& request, std::string_view) {
+    heartbeat.beat(unixSeconds());
+    return emptyResponse(request, http::status::no_content);
+  });
+}
+
+}  // namespace velarin

@@ -1,0 +1,14 @@
+#include "launcher_routes.h"
+
+#include "identity_routes.h"
+#include "serve_bundle.h"
+
+namespace velarin {
+
+Router launcherRoutes(const ZipArchive& bundle, Heartbeat& heartbeat) {
+  Router router([&bundle](const Request& request, std::string_view path) { return serveBundle(bundle, request, path); });
+  addIdentityRoutes(router, heartbeat);
+  return router;
+}
+
+}  // namespace velarin

@@ -1,0 +1,12 @@
+// The launcher's route table, in the order the routes are tried.
+#pragma once
+
+#include "idle_shutdown.h"
+#include "router.h"
+#include "zip_archive.h"
+
+namespace velarin {
+
+Router launcherRoutes(const ZipArchive& bundle, Heartbeat& heartbeat);
+
+}  // namespace velarin

@@ -1,0 +1,44 @@
+// Velarin: serves the embedded application on 127.0.0.1:49771, opens it in a browser
+// window, and ends about two minutes after the page stops sending heartbeats. A second start
+// only opens another window on the copy already serving.
+#include "app_constants.h"
+#include "app_window.h"
+#include "embedded_bundle.h"
+#include "http_server.h"
+#include "idle_shutdown.h"
+#include "instance_probe.h"
+#include "launcher_routes.h"
+#include "platform.h"
+
+#include <boost/asio/ip/address_v4.hpp>
+
+#include <cstdlib>
+#include <thread>
+
+int main() {
+  using namespace velarin;
+  namespace net = boost::asio;
+
+  const auto bundle = ZipArchive::open(embeddedBundle());
+  if (!bundle) return 0;
+
+  net::io_context listenContext(1);
+  auto acceptor =
+      listenOn(listenContext, {net::ip::make_address_v4(std::string(kListenAddress)), kListenPort});
+  if (!acceptor) {
+    if (sameBuildIsServing()) {
+      openApp();
+    } else {
+      platform::showMessage(kMessageCaption, kMessageText);
+    }
+    return 0;
+  }
+
+  Heartbeat heartbeat(unixSeconds());
+  const Router router = launcherRoutes(*bundle, heartbeat);
+  std::thread([&] { serveConnections(*acceptor, router); }).detach();
+  openApp();
+  waitUntilIdle(heartbeat, unixSeconds, periodicTicks());
+  // Ending the process closes the listener and every connection at once, uploads included.
+  std::_Exit(0);
+}

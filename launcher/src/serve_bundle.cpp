@@ -1,0 +1,129 @@
+#include "serve_bundle.h"
+
+#include "conditional_request.h"
+#include "content_type.h"
+
+#include <array>
+#include <random>
+#include <variant>
+
+namespace velarin {
+namespace {
+
+std::string_view contentTypeFor(std::string_view name, std::span<const std::uint8_t> content) {
+  // Browsers load modules only with a script type, whatever a system registers for ".mjs".
+  if (name.ends_with(".mjs")) return "application/javascript";
+  return typeByExtension(name).value_or(sniffContentType(content));
+}
+
+std::string contentRange(const ByteRange& range, std::uint64_t size) {
+  return "bytes " + std::to_string(range.start) + "-" + std::to_string(range.start + range.length - 1) + "/" +
+         std::to_string(size);
+}
+
+std::string multipartBoundary() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  constexpr std::string_view hex = "0123456789abcdef";
+  std::string boundary;
+  for (int i = 0; i < 32; ++i) boundary += hex[random() % hex.size()];
+  return boundary;
+}
+
+void append(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+std::vector<std::uint8_t> multipartBody(const std::vector<std::uint8_t>& content, const std::vector<ByteRange>& ranges,
+                                        std::string_view type, std::string_view boundary) {
+  std::vector<std::uint8_t> body;
+  for (const ByteRange& range : ranges) {
+    append(body, "--");
+    append(body, boundary);
+    append(body, "\r\nContent-Range: ");
+    append(body, contentRange(range, content.size()));
+    append(body, "\r\nContent-Type: ");
+    append(body, type);
+    append(body, "\r\n\r\n");
+    const auto first = content.begin() + static_cast<std::ptrdiff_t>(range.start);
+    body.insert(body.end(), first, first + static_cast<std::ptrdiff_t>(range.length));
+    append(body, "\r\n");
+  }
+  append(body, "--");
+  append(body, boundary);
+  append(body, "--\r\n");
+  return body;
+}
+
+Response contentResponse(const Request& request, std::string_view name, std::vector<std::uint8_t> content) {
+  const bool isHead = request.method() == http::verb::head;
+  const bool isGetOrHead = isHead || request.method() == http::verb::get;
+  switch (evaluatePreconditions(isGetOrHead, request[http::field::if_match], request[http::field::if_none_match])) {
+    case Precondition::NotModified:
+      return emptyResponse(request, http::status::not_modified);
+    case Precondition::Failed:
+      return errorResponse(request, http::status::precondition_failed, "412 Precondition Failed");
+    case Precondition::Proceed:
+      break;
+  }
+
+  const std::string_view type = contentTypeFor(name, content);
+  const RangeDecision ranges =
+      isGetOrHead ? decideRanges(request[http::field::range], request.count(http::field::if_range) > 0, content.size())
+                  : RangeDecision{RangeDecision::Kind::Whole, {}};
+
+  if (ranges.kind == RangeDecision::Kind::Unsatisfiable) {
+    Response response =
+        errorResponse(request, http::status::range_not_satisfiable, "invalid range: failed to overlap");
+    response.set(http::field::content_range, "bytes */" + std::to_string(content.size()));
+    return response;
+  }
+
+  Response response = emptyResponse(request, http::status::ok);
+  response.set(http::field::accept_ranges, "bytes");
+  if (ranges.kind == RangeDecision::Kind::Whole) {
+    response.set(http::field::content_type, type);
+    response.body() = std::move(content);
+  } else if (ranges.ranges.size() == 1) {
+    const ByteRange& range = ranges.ranges.front();
+    response.result(http::status::partial_content);
+    response.set(http::field::content_type, type);
+    response.set(http::field::content_range, contentRange(range, content.size()));
+    const auto first = content.begin() + static_cast<std::ptrdiff_t>(range.start);
+    response.body().assign(first, first + static_cast<std::ptrdiff_t>(range.length));
+  } else {
+    const std::string boundary = multipartBoundary();
+    response.result(http::status::partial_content);
+    response.set(http::field::content_type, "multipart/byteranges; boundary=" + boundary);
+    response.body() = multipartBody(content, ranges.ranges, type, boundary);
+  }
+  response.prepare_payload();
+  if (isHead) response.body().clear();
+  return response;
+}
+
+Response answer(const ZipArchive& archive, const Request& request, std::string_view path) {
+  const std::string name = bundleEntryName(path);
+  const auto found = archive.find(name);
+  if (!std::holds_alternative<const ZipArchive::Entry*>(found)) {
+    if (std::holds_alternative<ZipArchive::Folder>(found))
+      return errorResponse(request, http::status::internal_server_error, "Resource unavailable");
+    return errorResponse(request, http::status::not_found, "404 page not found");
+  }
+  auto content = archive.read(*std::get<const ZipArchive::Entry*>(found));
+  if (!content) return errorResponse(request, http::status::internal_server_error, "Resource unavailable");
+  return contentResponse(request, name, std::move(*content));
+}
+
+}  // namespace
+
+std::string bundleEntryName(std::string_view path) {
+  if (path.starts_with('/')) path.remove_prefix(1);
+  return path.empty() ? "index.html" : std::string(path);
+}
+
+Response serveBundle(const ZipArchive& archive, const Request& request, std::string_view path) {
+  Response response = answer(archive, request, path);
+  response.set(kContentTypeOptionsField, "nosniff");
+  response.set(http::field::cache_control, "no-cache");
+  return response;
+}
+
+}  // namespace velarin
