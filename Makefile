@@ -16,7 +16,7 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	VELARIN_BUILD=$(BUILD) node --test --test-concurrency=1 tests/
+	VELARIN_BUILD=$(BUILD) node --test --test-concurrency=1 tests/ launcher/tests/
 
 bench: build
 	bash bench/run.sh $(BUILD)

@@ -6,6 +6,7 @@
 
 #include <boost/beast/core.hpp>
 
+#include <array>
 #include <memory>
 #include <thread>
 
@@ -19,6 +20,8 @@ using tcp = net::ip::tcp;
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 // No route reads a body; a small one is still read so the connection can be kept.
 constexpr std::uint64_t kBodyLimit = 1024 * 1024;
+constexpr auto kLingerTime = std::chrono::seconds(1);
+constexpr std::size_t kLingerBytes = 256 * 1024;
 
 class Session {
  public:
@@ -55,6 +58,26 @@ class Session {
     request.keep_alive(false);
     Response response = errorResponse(request, http::status::bad_request, "400 Bad Request");
     http::write(stream_, response, ec);
+    if (!ec) closeAfterClientStopsSending();
+  }
+
+  // Closing with unread request bytes would reset the connection and could destroy the
+  // answer before the client reads it; so stop sending, then read and drop for a moment.
+  void closeAfterClientStopsSending() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.expires_after(kLingerTime);
+    std::array<char, 4096> scratch;
+    for (std::size_t drained = 0; !ec && drained < kLingerBytes;) {
+      std::size_t read = 0;
+      ec = runAsync(*context_, [&](auto done) {
+        stream_.async_read_some(net::buffer(scratch), [&read, done](beast::error_code e, std::size_t n) mutable {
+          read = n;
+          done(e);
+        });
+      });
+      drained += read;
+    }
   }
 
   std::unique_ptr<net::io_context> context_;  // driven only by this session's thread

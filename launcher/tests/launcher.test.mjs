@@ -1,0 +1,208 @@
+// The launcher as a user's machine meets it: the real binary on 127.0.0.1:49771.
+import assert from 'node:assert/strict';
+import { rename } from 'node:fs/promises';
+import http from 'node:http';
+import net from 'node:net';
+import { after, before, describe, test } from 'node:test';
+
+import { APP_URL, ORIGIN, makeSandbox, startLauncher, startServingLauncher, waitForPort } from '../../tests/support/launcher.mjs';
+
+const EXPECTED_WINDOW_ARGUMENTS = (sandbox) => [
+  `--app=${APP_URL}`,
+  `--user-data-dir=${sandbox.home}/data/Velarin/WebProfile`,
+  '--no-first-run',
+  '--no-default-browser-check',
+];
+
+// Sends raw bytes and collects whatever comes back until the server closes the connection.
+function rawExchange(bytes, { dribble } = {}) {
+  return new Promise((resolve, reject) => {
+    const started = Date.now();
+    const socket = net.connect(49771, '127.0.0.1');
+    let answer = '';
+    let timer;
+    socket.on('data', (chunk) => { answer += chunk; });
+    socket.on('close', () => { clearInterval(timer); resolve({ answer, ms: Date.now() - started }); });
+    socket.on('error', reject);
+    if (dribble) {
+      timer = setInterval(() => socket.write('X-Slow: 1\r\n'), 500);
+      socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+    } else {
+      socket.end(bytes);
+    }
+  });
+}
+
+describe('serving the bundle', () => {
+  let sandbox;
+  let launcher;
+  before(async () => {
+    sandbox = await makeSandbox();
+    launcher = await startServingLauncher(sandbox);
+  });
+  after(async () => {
+    await launcher.stop();
+    await sandbox.remove();
+  });
+
+  test('opens one application window with the four browser arguments', async () => {
+    assert.deepEqual(await sandbox.waitForCalls('chromium', 1), [EXPECTED_WINDOW_ARGUMENTS(sandbox)]);
+  });
+
+  test('paths, types and the headers of every answer', async () => {
+    const index = await (await fetch(`${ORIGIN}/index.html`)).text();
+    const cases = [
+      { path: '/', status: 200, type: 'text/html; charset=utf-8', body: index },
+      { path: '/?build=3.0-20261109-final38', status: 200, body: index },
+      { path: '/app.js', status: 200, type: 'text/javascript; charset=utf-8' },
+      { path: '/host.mjs', status: 200, type: 'application/javascript' },
+      { path: '/App.js', status: 404, body: '404 page not found\n' },
+      { path: '/workers/', status: 404, body: '404 page not found\n' },
+      { path: '/api/id/', status: 404 },
+      { path: '/%2e%2e/%2e%2e/etc/passwd', status: 404 },
+      { path: '/..%2F..%2Fetc%2Fpasswd', status: 404 },
+      { path: `/${'a/'.repeat(3000)}x`, status: 404 },
+    ];
+    for (const c of cases) {
+      const response = await fetch(`${ORIGIN}${c.path}`);
+      assert.equal(response.status, c.status, c.path);
+      assert.equal(response.headers.get('x-content-type-options'), 'nosniff', c.path);
+      assert.equal(response.headers.get('cache-control'), 'no-cache', c.path);
+      if (c.type) assert.equal(response.headers.get('content-type'), c.type, c.path);
+      const body = await response.text();
+      if (c.body !== undefined) assert.equal(body, c.body, c.path);
+    }
+  });
+
+  test('a range of the first 100 bytes', async () => {
+    const response = await fetch(`${ORIGIN}/index.html`, { headers: { Range: 'bytes=0-99' } });
+    assert.equal(response.status, 206);
+    assert.equal((await response.arrayBuffer()).byteLength, 100);
+  });
+
+  test('identity and heartbeat answer any method', async () => {
+    assert.equal(await (await fetch(`${ORIGIN}/api/id`)).text(), 'Ombrel4');
+    assert.equal(await (await fetch(`${ORIGIN}/api/version`, { method: 'POST' })).text(), '3.0-20261109-final38');
+    for (const method of ['GET', 'HEAD', 'POST']) {
+      assert.equal((await fetch(`${ORIGIN}/api/alive`, { method })).status, 204, method);
+    }
+  });
+
+  test('requests that cannot be parsed get 400 and nothing else happens', async () => {
+    const cases = [
+      'GET /%zz HTTP/1.1\r\nHost: x\r\n\r\n',
+      'NONSENSE\r\n\r\n',
+      `GET / HTTP/1.1\r\nHost: x\r\nX-Big: ${'y'.repeat(40000)}\r\n\r\n`,
+      'GET /index.html\0 HTTP/1.1\r\nHost: x\r\n\r\n',
+    ];
+    for (const request of cases) {
+      const { answer } = await rawExchange(request);
+      assert.match(answer, /^HTTP\/1\.1 400 /, JSON.stringify(request.slice(0, 30)));
+    }
+    assert.equal((await fetch(`${ORIGIN}/api/id`)).status, 200);
+  });
+
+  test('a client dribbling its headers is cut after 5 s while others are served', async () => {
+    const slow = rawExchange(null, { dribble: true });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.equal((await fetch(`${ORIGIN}/api/id`)).status, 200);
+    const { answer, ms } = await slow;
+    assert.equal(answer, '');
+    assert.ok(ms >= 4900 && ms < 7000, `closed after ${ms} ms`);
+  });
+
+  test('a second start of the same build opens a window and ends', async () => {
+    const second = startLauncher(sandbox);
+    assert.equal(await second.exited, 0);
+    assert.equal((await sandbox.waitForCalls('chromium', 2)).length, 2);
+    assert.deepEqual(await sandbox.calls('zenity'), []);
+    assert.equal(launcher.child.exitCode, null, 'the first copy keeps serving');
+    assert.equal((await fetch(`${ORIGIN}/api/id`)).status, 200);
+  });
+});
+
+describe('the port held by something else', () => {
+  const MESSAGE = [
+    '--info',
+    '--no-markup',
+    '--title=Velarin 3.0',
+    '--text=Не удалось открыть приложение. Предыдущая копия ещё работает. Закройте её окно, подождите две минуты и повторите запуск новой версии.',
+  ];
+
+  async function withForeignServer(handler, run) {
+    const server = http.createServer(handler);
+    await new Promise((resolve) => server.listen(49771, '127.0.0.1', resolve));
+    try {
+      await run();
+    } finally {
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+    }
+  }
+
+  const cases = [
+    { name: 'another program', id: 'Hello', version: 'x', sameBuild: false },
+    { name: 'another build', id: 'Ombrel4', version: '3.0-20250101-final1', sameBuild: false },
+    { name: 'an identity longer than 100 bytes', id: `Ombrel4${' '.repeat(200)}`, version: '3.0-20261109-final38', sameBuild: false },
+    { name: 'the same build answering 404', id: 'Ombrel4', version: '3.0-20261109-final38', status: 404, sameBuild: true },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const sandbox = await makeSandbox();
+      try {
+        await withForeignServer((request, response) => {
+          response.statusCode = c.status ?? 200;
+          response.end(request.url === '/api/id' ? c.id : c.version);
+        }, async () => {
+          const launcher = startLauncher(sandbox);
+          assert.equal(await launcher.exited, 0);
+          assert.deepEqual(await sandbox.calls('zenity'), c.sameBuild ? [] : [MESSAGE]);
+          assert.equal((await sandbox.waitForCalls('chromium', c.sameBuild ? 1 : 0)).length, c.sameBuild ? 1 : 0);
+        });
+      } finally {
+        await sandbox.remove();
+      }
+    });
+  }
+
+  test('a program that never answers: the message within about 2 s', async () => {
+    const sandbox = await makeSandbox();
+    const silent = net.createServer(() => {});
+    await new Promise((resolve) => silent.listen(49771, '127.0.0.1', resolve));
+    try {
+      const started = Date.now();
+      const launcher = startLauncher(sandbox);
+      assert.equal(await launcher.exited, 0);
+      assert.ok(Date.now() - started < 3000);
+      assert.deepEqual(await sandbox.calls('zenity'), [MESSAGE]);
+    } finally {
+      silent.close();
+      await sandbox.remove();
+    }
+  });
+
+  test('without a dialog tool the message goes to standard error', async () => {
+    const sandbox = await makeSandbox();
+    sandbox.env.PATH = '/nonexistent';
+    await withForeignServer((request, response) => response.end('Hello'), async () => {
+      const launcher = startLauncher(sandbox);
+      assert.equal(await launcher.exited, 0);
+      assert.match(launcher.stderr(), /^Velarin 3\.0: Не удалось открыть приложение\./);
+    });
+    await sandbox.remove();
+  });
+});
+
+test('no browser on PATH: the default browser opener gets the URL', async () => {
+  const sandbox = await makeSandbox();
+  await rename(`${sandbox.root}/bin/chromium`, `${sandbox.root}/bin/xdg-open`);
+  sandbox.env.PATH = `${sandbox.root}/bin`;
+  const launcher = startLauncher(sandbox);
+  try {
+    await waitForPort();
+    assert.deepEqual(await sandbox.waitForCalls('xdg-open', 1), [[APP_URL]]);
+  } finally {
+    await launcher.stop();
+    await sandbox.remove();
+  }
+});
