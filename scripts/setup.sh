@@ -9,8 +9,8 @@ debian_packages=(
   g++ cmake make pkg-config
   libboost-dev zlib1g-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # page and browser tests
-  nodejs npm chromium
+  # browser tests
+  chromium
   # benchmarks
   nginx-light wrk
 )
@@ -20,6 +20,11 @@ for package in "${debian_packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
+
+# Node.js may come from elsewhere than Debian (with npm inside it); any working one will do.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if ((${#missing[@]})); then
   if [[ $(id -u) -ne 0 ]]; then
