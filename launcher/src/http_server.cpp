@@ -7,6 +7,7 @@
 #include <boost/beast/core.hpp>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -18,10 +19,67 @@ namespace beast = boost::beast;
 using tcp = net::ip::tcp;
 
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
-// No route reads a body; a small one is still read so the connection can be kept.
-constexpr std::uint64_t kBodyLimit = 1024 * 1024;
+// What is left of a body the handler did not read is dropped up to this size, so the
+// connection can be kept; beyond it the connection is closed.
+constexpr std::uint64_t kUnreadBodyLimit = 1024 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 256 * 1024;
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+using BodyParser = http::request_parser<http::buffer_body>;
+
+// Reads the body straight from the connection into the handler's buffer.
+class ConnectionBody final : public BodySource {
+ public:
+  ConnectionBody(beast::tcp_stream& stream, beast::flat_buffer& buffer, BodyParser& parser)
+      : stream_(stream), buffer_(buffer), parser_(parser) {}
+
+  std::optional<std::size_t> read(std::span<std::uint8_t> into) override {
+    if (failed_) return std::nullopt;
+    if (!continueSent_ && !parser_.is_done() && expectsContinue()) {
+      continueSent_ = true;
+      http::response<http::empty_body> interim{http::status::continue_, 11};
+      beast::error_code ec;
+      http::write(stream_, interim, ec);
+    }
+    while (!parser_.is_done()) {
+      parser_.get().body().data = into.data();
+      parser_.get().body().size = into.size();
+      beast::error_code ec;
+      http::read_some(stream_, buffer_, parser_, ec);
+      const std::size_t filled = into.size() - parser_.get().body().size;
+      if (ec && ec != http::error::need_buffer) {
+        failed_ = true;
+        return std::nullopt;
+      }
+      if (filled > 0) return filled;
+    }
+    return 0;
+  }
+
+  // Reads and drops what is left, up to `limit` bytes: whether the body is now complete.
+  bool skipRest(std::uint64_t limit) {
+    std::array<std::uint8_t, kBlockSize> scratch;
+    for (std::uint64_t skipped = 0; skipped <= limit;) {
+      const auto read = this->read(scratch);
+      if (!read) return false;
+      if (*read == 0) return true;
+      skipped += *read;
+    }
+    return false;
+  }
+
+ private:
+  bool expectsContinue() const {
+    return beast::iequals(parser_.get()[http::field::expect], "100-continue") && parser_.get().version() >= 11;
+  }
+
+  beast::tcp_stream& stream_;
+  beast::flat_buffer& buffer_;
+  BodyParser& parser_;
+  bool failed_ = false;
+  bool continueSent_ = false;
+};
 
 class Session {
  public:
@@ -33,32 +91,38 @@ class Session {
       http::request_parser<http::empty_body> head;
       head.header_limit(kHeaderLimit);
       stream_.expires_after(kReadHeaderTimeout);
-      beast::error_code ec = runAsync(*context_, [&](auto done) { http::async_read_header(stream_, buffer_, head, done); });
+      const beast::error_code ec =
+          runAsync(*context_, [&](auto done) { http::async_read_header(stream_, buffer_, head, done); });
       if (ec) return refuse(ec);
 
-      http::request_parser<http::string_body> whole{std::move(head)};
-      whole.body_limit(kBodyLimit);
-      http::read(stream_, buffer_, whole, ec);
-      if (ec) return refuse(ec);
-
-      const Request request = whole.release();
-      Response response = router_.handle(request);
-      http::write(stream_, response, ec);
-      if (ec || response.need_eof()) return;
+      BodyParser parser{std::move(head)};
+      parser.body_limit(std::numeric_limits<std::uint64_t>::max());  // handlers set their own limits
+      ConnectionBody body(stream_, buffer_, parser);
+      Response response = router_.handle(parser.get(), body);
+      const bool bodyComplete = body.skipRest(kUnreadBodyLimit);
+      if (!bodyComplete || !parser.keep_alive()) response.keep_alive(false);
+      if (!send(response)) return;
+      if (!bodyComplete) return closeAfterClientStopsSending();
+      if (!response.keep_alive()) return;
     }
   }
 
  private:
+  bool send(Response& response) {
+    beast::error_code ec;
+    http::write(stream_, response, ec);
+    return !ec;
+  }
+
   // Time-outs and closed connections end quietly; a request that cannot be parsed gets 400.
   void refuse(beast::error_code ec) {
     const bool unparsable = ec.category() == http::make_error_code(http::error::bad_target).category();
     if (!unparsable || ec == http::error::end_of_stream) return;
-    Request request;
+    RequestHead request;
     request.version(11);
-    request.keep_alive(false);
     Response response = errorResponse(request, http::status::bad_request, "400 Bad Request");
-    http::write(stream_, response, ec);
-    if (!ec) closeAfterClientStopsSending();
+    response.keep_alive(false);
+    if (send(response)) closeAfterClientStopsSending();
   }
 
   // Closing with unread request bytes would reset the connection and could destroy the

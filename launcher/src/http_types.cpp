@@ -2,20 +2,22 @@
 
 namespace velarin {
 
-Response emptyResponse(const Request& request, http::status status) {
-  Response response{status, request.version()};
-  response.keep_alive(request.keep_alive());
-  return response;
+Response emptyResponse(const RequestHead& request, http::status status) {
+  return Response{status, request.version()};
 }
 
-Response errorResponse(const Request& request, http::status status, std::string_view message) {
+void setBody(Response& response, const RequestHead& request, std::vector<std::uint8_t> body) {
+  response.content_length(body.size());
+  if (request.method() != http::verb::head) response.body() = std::move(body);
+}
+
+Response errorResponse(const RequestHead& request, http::status status, std::string_view message) {
   Response response = emptyResponse(request, status);
   response.set(http::field::content_type, "text/plain; charset=utf-8");
   response.set(kContentTypeOptionsField, "nosniff");
-  response.body().assign(message.begin(), message.end());
-  response.body().push_back('\n');
-  response.prepare_payload();
-  if (request.method() == http::verb::head) response.body().clear();
+  std::vector<std::uint8_t> line(message.begin(), message.end());
+  line.push_back('\n');
+  setBody(response, request, std::move(line));
   return response;
 }
 

@@ -6,12 +6,10 @@ namespace velarin {
 namespace {
 
 Handler plainText(std::string_view text) {
-  return [text](const Request& request, std::string_view) {
+  return [text](const RequestHead& request, std::string_view, BodySource&) {
     Response response = emptyResponse(request, http::status::ok);
     response.set(http::field::content_type, "text/plain; charset=utf-8");
-    response.body().assign(text.begin(), text.end());
-    response.prepare_payload();
-    if (request.method() == http::verb::head) response.body().clear();
+    setBody(response, request, {text.begin(), text.end()});
     return response;
   };
 }
@@ -21,7 +19,7 @@ Handler plainText(std::string_view text) {
 void addIdentityRoutes(Router& router, Heartbeat& heartbeat) {
   router.add("/api/id", plainText(kAppIdentity));
   router.add("/api/version", plainText(kBuildVersion));
-  router.add("/api/alive", [&heartbeat](const Request& request, std::string_view) {
+  router.add("/api/alive", [&heartbeat](const RequestHead& request, std::string_view, BodySource&) {
     heartbeat.beat(unixSeconds());
     return emptyResponse(request, http::status::no_content);
   });

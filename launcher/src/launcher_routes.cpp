@@ -6,7 +6,9 @@
 namespace velarin {
 
 Router launcherRoutes(const ZipArchive& bundle, Heartbeat& heartbeat) {
-  Router router([&bundle](const Request& request, std::string_view path) { return serveBundle(bundle, request, path); });
+  Router router([&bundle](const RequestHead& request, std::string_view path, BodySource&) {
+    return serveBundle(bundle, request, path);
+  });
   addIdentityRoutes(router, heartbeat);
   return router;
 }

@@ -16,7 +16,7 @@ class Router {
   void add(std::string path, Handler handler) { routes_.emplace_back(std::move(path), std::move(handler)); }
 
   // A target that is not an origin-form path with valid percent-escapes gets 400.
-  Response handle(const Request& request) const;
+  Response handle(const RequestHead& request, BodySource& body) const;
 
  private:
   std::vector<std::pair<std::string, Handler>> routes_;

@@ -52,9 +52,8 @@ std::vector<std::uint8_t> multipartBody(const std::vector<std::uint8_t>& content
   return body;
 }
 
-Response contentResponse(const Request& request, std::string_view name, std::vector<std::uint8_t> content) {
-  const bool isHead = request.method() == http::verb::head;
-  const bool isGetOrHead = isHead || request.method() == http::verb::get;
+Response contentResponse(const RequestHead& request, std::string_view name, std::vector<std::uint8_t> content) {
+  const bool isGetOrHead = request.method() == http::verb::get || request.method() == http::verb::head;
   switch (evaluatePreconditions(isGetOrHead, request[http::field::if_match], request[http::field::if_none_match])) {
     case Precondition::NotModified:
       return emptyResponse(request, http::status::not_modified);
@@ -80,26 +79,24 @@ Response contentResponse(const Request& request, std::string_view name, std::vec
   response.set(http::field::accept_ranges, "bytes");
   if (ranges.kind == RangeDecision::Kind::Whole) {
     response.set(http::field::content_type, type);
-    response.body() = std::move(content);
+    setBody(response, request, std::move(content));
   } else if (ranges.ranges.size() == 1) {
     const ByteRange& range = ranges.ranges.front();
     response.result(http::status::partial_content);
     response.set(http::field::content_type, type);
     response.set(http::field::content_range, contentRange(range, content.size()));
     const auto first = content.begin() + static_cast<std::ptrdiff_t>(range.start);
-    response.body().assign(first, first + static_cast<std::ptrdiff_t>(range.length));
+    setBody(response, request, {first, first + static_cast<std::ptrdiff_t>(range.length)});
   } else {
     const std::string boundary = multipartBoundary();
     response.result(http::status::partial_content);
     response.set(http::field::content_type, "multipart/byteranges; boundary=" + boundary);
-    response.body() = multipartBody(content, ranges.ranges, type, boundary);
+    setBody(response, request, multipartBody(content, ranges.ranges, type, boundary));
   }
-  response.prepare_payload();
-  if (isHead) response.body().clear();
   return response;
 }
 
-Response answer(const ZipArchive& archive, const Request& request, std::string_view path) {
+Response answer(const ZipArchive& archive, const RequestHead& request, std::string_view path) {
   const std::string name = bundleEntryName(path);
   const auto found = archive.find(name);
   if (!std::holds_alternative<const ZipArchive::Entry*>(found)) {
@@ -119,7 +116,7 @@ std::string bundleEntryName(std::string_view path) {
   return path.empty() ? "index.html" : std::string(path);
 }
 
-Response serveBundle(const ZipArchive& archive, const Request& request, std::string_view path) {
+Response serveBundle(const ZipArchive& archive, const RequestHead& request, std::string_view path) {
   Response response = answer(archive, request, path);
   response.set(kContentTypeOptionsField, "nosniff");
   response.set(http::field::cache_control, "no-cache");

@@ -13,6 +13,6 @@ namespace velarin {
 // The entry name for a decoded request path: one leading "/" removed, "" means the page.
 std::string bundleEntryName(std::string_view path);
 
-Response serveBundle(const ZipArchive& archive, const Request& request, std::string_view path);
+Response serveBundle(const ZipArchive& archive, const RequestHead& request, std::string_view path);
 
 }  // namespace velarin

@@ -16,6 +16,11 @@ std::string mp3Bytes() {
   return data;
 }
 
+class NoBody final : public BodySource {
+ public:
+  std::optional<std::size_t> read(std::span<std::uint8_t>) override { return 0; }
+};
+
 class ServeBundle : public ::testing::Test {
  protected:
   ServeBundle() {
@@ -34,9 +39,13 @@ class ServeBundle : public ::testing::Test {
 
   Response get(std::string_view target, std::map<http::field, std::string> headers = {},
                http::verb method = http::verb::get) {
-    Request request{method, target, 11};
+    RequestHead request;
+    request.method(method);
+    request.target(target);
+    request.version(11);
     for (const auto& [field, value] : headers) request.set(field, value);
-    return router_->handle(request);
+    NoBody body;
+    return router_->handle(request, body);
   }
 
   static std::string bodyOf(const Response& response) { return {response.body().begin(), response.body().end()}; }
