@@ -13,6 +13,7 @@ using namespace std::chrono_literals;
 
 inline constexpr std::string_view kListenAddress = "127.0.0.1";
 inline constexpr std::uint16_t kListenPort = 49771;
+inline constexpr std::string_view kListenHostPort = "127.0.0.1:49771";
 inline constexpr std::string_view kAppIdentity = "Ombrel4";
 inline constexpr std::string_view kBuildVersion = "3.0-20261109-final38";
 inline constexpr std::string_view kAppUrl = "http://127.0.0.1:49771/?build=3.0-20261109-final38";

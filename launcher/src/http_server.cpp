@@ -25,6 +25,7 @@ constexpr std::uint64_t kUnreadBodyLimit = 1024 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 256 * 1024;
 constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::uint64_t kNoBodyLimit = std::numeric_limits<std::uint64_t>::max();
 
 using BodyParser = http::request_parser<http::buffer_body>;
 
@@ -90,13 +91,14 @@ class Session {
     for (;;) {
       http::request_parser<http::empty_body> head;
       head.header_limit(kHeaderLimit);
+      head.body_limit(kNoBodyLimit);  // handlers set their own limits
       stream_.expires_after(kReadHeaderTimeout);
       const beast::error_code ec =
           runAsync(*context_, [&](auto done) { http::async_read_header(stream_, buffer_, head, done); });
       if (ec) return refuse(ec);
 
       BodyParser parser{std::move(head)};
-      parser.body_limit(std::numeric_limits<std::uint64_t>::max());  // handlers set their own limits
+      parser.body_limit(kNoBodyLimit);
       ConnectionBody body(stream_, buffer_, parser);
       Response response = router_.handle(parser.get(), body);
       const bool bodyComplete = body.skipRest(kUnreadBodyLimit);

@@ -1,14 +1,16 @@
 #include "launcher_routes.h"
 
+#include "app_constants.h"
 #include "identity_routes.h"
 #include "serve_bundle.h"
 
 namespace velarin {
 
-Router launcherRoutes(const ZipArchive& bundle, Heartbeat& heartbeat) {
+Router launcherRoutes(const ZipArchive& bundle, Heartbeat& heartbeat, DownloadTable& downloads) {
   Router router([&bundle](const RequestHead& request, std::string_view path, BodySource&) {
     return serveBundle(bundle, request, path);
   });
+  registerDownloads(router, kListenHostPort, downloads);
   addIdentityRoutes(router, heartbeat);
   return router;
 }

@@ -35,7 +35,8 @@ int main() {
   }
 
   Heartbeat heartbeat(unixSeconds());
-  const Router router = launcherRoutes(*bundle, heartbeat);
+  DownloadTable downloads;
+  const Router router = launcherRoutes(*bundle, heartbeat, downloads);
   std::thread([&] { serveConnections(*acceptor, router); }).detach();
   openApp();
   waitUntilIdle(heartbeat, unixSeconds, periodicTicks());

@@ -2,9 +2,13 @@
 // nothing else in the launcher knows which system it runs on.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velarin::platform {
@@ -35,5 +39,42 @@ Command defaultBrowserCommand(std::string_view url);
 // Whether the listener may bind over connections of an ended copy that linger in
 // TIME_WAIT. Only where that never lets two listeners share the port.
 bool listenerReusesAddress();
+
+// The user's Downloads folder; it may not exist yet.
+std::optional<std::filesystem::path> downloadsFolder();
+
+// Creates the folder and any missing parents, each accessible to the owner only; true when
+// the folder exists afterwards.
+bool createFolders(const std::filesystem::path& folder);
+
+// A file created by this program, for writing, readable and writable by the owner only.
+class NewFile {
+ public:
+  enum class Outcome { Created, Exists, Failed };
+
+  // Never opens a file that is already there.
+  static Outcome create(const std::filesystem::path& path, NewFile& file);
+
+  NewFile() = default;
+  NewFile(NewFile&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+  NewFile& operator=(NewFile&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
+  ~NewFile();
+
+  bool write(std::span<const std::uint8_t> bytes);
+  bool close();
+
+ private:
+  std::intptr_t handle_ = -1;
+};
+
+// Shows the file selected in the file manager, or at least its folder; false when nothing
+// could be started.
+bool revealFile(const std::filesystem::path& file);
+
+// Bytes from the system's cryptographic random source; false when it fails.
+bool randomBytes(std::span<std::uint8_t> out);
 
 }  // namespace velarin::platform

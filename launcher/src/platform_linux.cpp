@@ -1,12 +1,17 @@
 #include "platform.h"
 
+#include <openssl/rand.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -95,6 +100,57 @@ std::optional<Command> messageDialog(std::string_view caption, std::string_view 
   return std::nullopt;
 }
 
+// "$HOME/x" or an absolute path from the user-dirs file; anything else is not a folder.
+std::optional<fs::path> userDirsValue(const std::string& line, std::string_view key) {
+  const std::string prefix = std::string(key) + "=\"";
+  if (!line.starts_with(prefix) || !line.ends_with('"')) return std::nullopt;
+  const std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+  if (value.starts_with("$HOME/")) return homeFolder() / value.substr(6);
+  if (value.starts_with('/')) return fs::path(value);
+  return std::nullopt;
+}
+
+std::optional<fs::path> downloadsFromUserDirs() {
+  const fs::path configHome = environment("XDG_CONFIG_HOME").value_or((homeFolder() / ".config").string());
+  std::ifstream file(configHome / "user-dirs.dirs");
+  for (std::string line; std::getline(file, line);) {
+    if (auto folder = userDirsValue(line, "XDG_DOWNLOAD_DIR")) return folder;
+  }
+  return std::nullopt;
+}
+
+// A file URI with every byte but the unreserved ones and "/" percent-encoded, so it passes
+// through D-Bus argument syntax untouched.
+std::string fileUri(const fs::path& file) {
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 0xF];
+    }
+  }
+  return uri;
+}
+
+std::optional<Command> showItemsCall(const fs::path& file) {
+  const std::string uri = fileUri(file);
+  if (const auto gdbus = findProgram("gdbus")) {
+    return Command{*gdbus, {"call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1",
+                            "--object-path", "/org/freedesktop/FileManager1", "--method",
+                            "org.freedesktop.FileManager1.ShowItems", "['" + uri + "']", ""}};
+  }
+  if (const auto dbusSend = findProgram("dbus-send")) {
+    return Command{*dbusSend, {"--session", "--reply-timeout=5000", "--type=method_call",
+                               "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                               "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"}};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool fileExists(const fs::path& path) {
@@ -138,5 +194,60 @@ Command defaultBrowserCommand(std::string_view url) {
 }
 
 bool listenerReusesAddress() { return true; }
+
+std::optional<fs::path> downloadsFolder() {
+  if (const auto folder = environment("XDG_DOWNLOAD_DIR"); folder && folder->starts_with('/')) return fs::path(*folder);
+  if (auto folder = downloadsFromUserDirs()) return folder;
+  if (!environment("HOME")) return std::nullopt;
+  return homeFolder() / "Downloads";
+}
+
+bool createFolders(const fs::path& folder) {
+  fs::path partial;
+  for (const fs::path& element : folder) {
+    partial /= element;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat status {};
+  return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+NewFile::Outcome NewFile::create(const fs::path& path, NewFile& file) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? Outcome::Exists : Outcome::Failed;
+  file.close();
+  file.handle_ = fd;
+  return Outcome::Created;
+}
+
+NewFile::~NewFile() { close(); }
+
+bool NewFile::write(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool NewFile::close() {
+  if (handle_ < 0) return true;
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  return ::close(fd) == 0;
+}
+
+bool revealFile(const fs::path& file) {
+  if (const auto call = showItemsCall(file); call && runAndWait(*call) == 0) return true;
+  // No file manager answers on the session bus: open the folder instead.
+  const auto opener = findProgram("xdg-open");
+  if (!opener) return false;
+  startHidden({*opener, {file.parent_path().string()}});
+  return true;
+}
+
+bool randomBytes(std::span<std::uint8_t> out) { return RAND_bytes(out.data(), static_cast<int>(out.size())) == 1; }
 
 }  // namespace velarin::platform

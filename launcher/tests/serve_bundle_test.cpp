@@ -34,7 +34,7 @@ class ServeBundle : public ::testing::Test {
     };
     zip_ = writeZip(inputs);
     archive_.emplace(*ZipArchive::open(zip_));
-    router_.emplace(launcherRoutes(*archive_, heartbeat_));
+    router_.emplace(launcherRoutes(*archive_, heartbeat_, downloads_));
   }
 
   Response get(std::string_view target, std::map<http::field, std::string> headers = {},
@@ -53,6 +53,7 @@ class ServeBundle : public ::testing::Test {
   std::vector<std::uint8_t> zip_;
   std::optional<ZipArchive> archive_;
   Heartbeat heartbeat_{0};
+  DownloadTable downloads_;
   std::optional<Router> router_;
 };
 

@@ -12,7 +12,7 @@ export const ORIGIN = 'http://127.0.0.1:49771';
 export const APP_URL = `${ORIGIN}/?build=3.0-20261109-final38`;
 
 // A stand-in records into <root>/<its name>.calls, so a renamed one records under its new name.
-const RECORDING_TOOLS = ['chromium', 'zenity'];
+const RECORDING_TOOLS = ['chromium', 'zenity', 'gdbus'];
 
 export async function makeSandbox() {
   const root = await mkdtemp(path.join(tmpdir(), 'velarin-test-'));
@@ -26,8 +26,14 @@ export async function makeSandbox() {
     await writeFile(script, `#!/bin/sh\n{ printf '%s\\n' "$@"; echo ---; } >> ${record}\n`);
     await chmod(script, 0o755);
   }
-  const env = { ...process.env, HOME: home, PATH: `${bin}:/usr/bin:/bin`, XDG_DATA_HOME: path.join(home, 'data') };
-  delete env.DISPLAY;
+  const env = {
+    ...process.env,
+    HOME: home,
+    PATH: `${bin}:/usr/bin:/bin`,
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+  };
+  for (const name of ['DISPLAY', 'XDG_DOWNLOAD_DIR', 'DBUS_SESSION_BUS_ADDRESS']) delete env[name];
   return {
     root,
     home,

@@ -1,0 +1,127 @@
+#include "download_names.h"
+#include "downloads.h"
+#include "json_text.h"
+#include "request_target.h"
+
+#include <gtest/gtest.h>
+
+namespace velarin {
+namespace {
+
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(DownloadNames, Rules) {
+  const struct {
+    std::string name;
+    bool valid;
+  } cases[] = {
+      {"Мой звон.mp3", true},
+      {".MP3", true},
+      {"запись.WAV", true},
+      {"Благовест.velarin", true},
+      {"набор.bellset", true},
+      {repeated("ж", 146) + ".mp3", true},   // 150 code points, 296 bytes
+      {repeated("ж", 147) + ".mp3", false},  // 151 code points
+      {"", false},
+      {"a:b.mp3", false},
+      {"a.mp3.", false},
+      {"a.mp3 ", false},
+      {"a.txt", false},
+      {"mp3", false},
+      {"nul.wav", false},
+      {"NUL", false},
+      {"con", false},
+      {"Com1.mp3", false},
+      {"LPT9.wav", false},
+      {"COM10.mp3", true},
+      {"CONSOLE.mp3", true},
+      {"COM0.mp3", true},
+      {"a\tb.mp3", false},
+      {"a\nb.mp3", false},
+      {std::string("a\0b.mp3", 7), false},
+      {"a/b.mp3", false},
+      {"a\\b.mp3", false},
+      {"what?.mp3", false},
+      {"a*.mp3", false},
+      {"a|b.mp3", false},
+      {"\"q\".mp3", false},
+      {"<b>.mp3", false},
+      {"\xff\xfe.mp3", false},  // not UTF-8
+      {"it's fine.mp3", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(validDownloadName(c.name), c.valid) << c.name;
+}
+
+TEST(DownloadNames, Candidates) {
+  EXPECT_EQ(candidateName(splitExtension("Мой звон.mp3"), 0), "Мой звон.mp3");
+  EXPECT_EQ(candidateName(splitExtension("Мой звон.mp3"), 2), "Мой звон (2).mp3");
+  EXPECT_EQ(candidateName(splitExtension(".MP3"), 1), " (1).MP3");
+  EXPECT_EQ(candidateName(splitExtension("a.b.wav"), 9999), "a.b (9999).wav");
+}
+
+TEST(JsonText, Escapes) {
+  const struct {
+    std::string_view text, json;
+  } cases[] = {
+      {"/home/u/Downloads/a.mp3", R"("/home/u/Downloads/a.mp3")"},
+      {"R&B <1>.mp3", R"("R\u0026B \u003c1\u003e.mp3")"},
+      {"C:\\Users\\a.mp3", R"("C:\\Users\\a.mp3")"},
+      {"say \"hi\"", R"("say \"hi\"")"},
+      {"a\u2028b\u2029c", R"("a\u2028b\u2029c")"},
+      {"звон", R"("звон")"},
+      {"\x01\n", R"("\u0001\n")"},
+      {"bad\xff", R"("bad\ufffd")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jsonString(c.text), c.json) << c.text;
+}
+
+TEST(RequestTarget, QueryValues) {
+  const struct {
+    std::string_view target, key;
+    std::optional<std::string> value;
+  } cases[] = {
+      {"/api/save?name=a.mp3", "name", "a.mp3"},
+      {"/api/save?name=%D0%B7%D0%B2%D0%BE%D0%BD+1.mp3", "name", "звон 1.mp3"},
+      {"/api/save?x=1&name=b.wav&name=c.wav", "name", "b.wav"},
+      {"/api/save?name=", "name", ""},
+      {"/api/save?name", "name", ""},
+      {"/api/save?names=a.mp3", "name", std::nullopt},
+      {"/api/save", "name", std::nullopt},
+      {"/api/save?name=%zz", "name", std::nullopt},
+      {"/api/reveal?id=00ff#frag", "id", "00ff"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(queryValue(c.target, c.key), c.value) << c.target;
+}
+
+TEST(Downloads, RequestGuard) {
+  const struct {
+    std::string_view method, host, origin, marker;
+    bool allowed;
+  } cases[] = {
+      {"POST", "127.0.0.1:49771", "http://127.0.0.1:49771", "1", true},
+      {"GET", "127.0.0.1:49771", "http://127.0.0.1:49771", "1", false},
+      {"post", "127.0.0.1:49771", "http://127.0.0.1:49771", "1", false},
+      {"POST", "localhost:49771", "http://127.0.0.1:49771", "1", false},
+      {"POST", "127.0.0.1:49771", "http://localhost:49771", "1", false},
+      {"POST", "127.0.0.1:49771", "", "1", false},
+      {"POST", "127.0.0.1:49771", "http://127.0.0.1:49771", "", false},
+      {"POST", "127.0.0.1:49771", "http://127.0.0.1:49771", "true", false},
+      {"POST", "127.0.0.1:49771", "null", "1", false},
+  };
+  for (const auto& c : cases) {
+    RequestHead request;
+    request.method_string(c.method);
+    request.target("/api/save?name=a.mp3");
+    if (!c.host.empty()) request.set(http::field::host, c.host);
+    if (!c.origin.empty()) request.set(http::field::origin, c.origin);
+    if (!c.marker.empty()) request.set("x-rovez-request", c.marker);
+    EXPECT_EQ(requestAllowed(request, "127.0.0.1:49771"), c.allowed) << c.method << ' ' << c.host << ' ' << c.origin;
+  }
+}
+
+}  // namespace
+}  // namespace velarin
