@@ -219,6 +219,18 @@ INSTANTIATE_TEST_SUITE_P(Spellings, CheckWhileRunning,
                                            SpellingCase{"OtherCase", "app/VELARIN"}),
                          [](const auto& info) { return info.param.name; });
 
+// The system keeps a copy running after its file is replaced; it still runs from the target.
+TEST_F(UpdaterProgram, CheckCountsACopyWhoseFileWasReplacedMeanwhile) {
+  const pid_t copy = startCopy(target);
+  ASSERT_GT(copy, 0);
+  fs::remove(target);
+  writeBytes(target, oldBytes);
+  const auto run = runUpdater({payload.string(), target.string(), "check"});
+  EXPECT_EQ(run.exitCode, 10);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(readBytes(target), oldBytes);
+}
+
 TEST_F(UpdaterProgram, CloseTerminatesTheCopyThenReplacesIt) {
   const pid_t copy = startCopy(target);
   ASSERT_GT(copy, 0);
