@@ -87,9 +87,9 @@ struct ProcessSnapshot {
 };
 
 // One process held open; released on destruction.
-class OpenProcess {
+class RunningProcess {
  public:
-  virtual ~OpenProcess() = default;
+  virtual ~RunningProcess() = default;
   // Full path of the executable it runs; empty when the system will not say.
   virtual std::optional<fs::path> imagePath() = 0;
   virtual bool hasEnded() = 0;
@@ -99,7 +99,7 @@ class OpenProcess {
 };
 
 struct OpenedProcess {
-  std::unique_ptr<OpenProcess> process;  // null when gone or on error
+  std::unique_ptr<RunningProcess> process;  // null when gone or on error
   bool gone = false;                     // ended between the snapshot and the opening
   Error error;
 };

@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -143,7 +144,7 @@ std::optional<ProcessId> parseProcessId(std::string_view text) {
   return id;
 }
 
-class LinuxProcess final : public OpenProcess {
+class LinuxProcess final : public RunningProcess {
  public:
   LinuxProcess(ProcessId id, Descriptor pidfd, std::optional<fs::path> image)
       : id_(id), pidfd_(std::move(pidfd)), image_(std::move(image)) {}

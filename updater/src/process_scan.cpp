@@ -11,12 +11,12 @@ bool sameProcessName(std::string_view listed, std::string_view wanted) {
   return equalFold(listed.substr(0, platform::processNameLimit), wanted.substr(0, platform::processNameLimit));
 }
 
-bool runsTarget(platform::OpenProcess& process, const std::string& canonicalTarget) {
+bool runsTarget(platform::RunningProcess& process, const std::string& canonicalTarget) {
   const auto image = process.imagePath();
   return image && equalFold(platform::canonical(*image).string(), canonicalTarget);
 }
 
-Error endProcess(platform::OpenProcess& process) {
+Error endProcess(platform::RunningProcess& process) {
   if (process.hasEnded()) return std::nullopt;
   if (auto error = process.terminate()) return error;
   if (!process.waitForEnd(releaseWait)) return "application has not released its executable";

@@ -27,7 +27,7 @@ Error writeAndFlush(platform::NewFile& file, std::span<const std::uint8_t> conte
   return error ? error : closeError;
 }
 
-Error verify(const fs::path& written, std::span<const std::uint8_t> payload, const ReadFile& readBack) {
+Error verify(const fs::path& written, std::span<const std::uint8_t> payload, const FileReader& readBack) {
   Bytes copy;
   if (auto error = readBack(written, copy)) return error;
   if (platform::sha256(copy) != platform::sha256(payload)) return "payload verification failed";
@@ -78,7 +78,7 @@ fs::path backupPath(const fs::path& target) {
 }
 
 Error installExecutable(const fs::path& payload, const fs::path& target, const Rename& rename,
-                        const ReadFile& readBack) {
+                        const FileReader& readBack) {
   Bytes contents;
   if (auto error = platform::readFile(payload, contents)) return error;
   if (!isExecutablePayload(contents)) return "invalid executable payload";

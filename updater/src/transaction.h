@@ -14,7 +14,7 @@ inline constexpr std::string_view temporaryPrefix = ".velarin-update-";
 inline constexpr std::string_view backupSuffix = ".previous";
 
 using Rename = std::function<Error(const fs::path& from, const fs::path& to)>;
-using ReadFile = std::function<Error(const fs::path& path, Bytes& contents)>;
+using FileReader = std::function<Error(const fs::path& path, Bytes& contents)>;
 
 // Long enough and starting with the system's executable signature.
 bool isExecutablePayload(std::span<const std::uint8_t> payload);
@@ -24,6 +24,6 @@ fs::path backupPath(const fs::path& target);
 // `rename` is the system's rename-with-replace and `readBack` reads the written copy for
 // verification; tests pass their own to make either fail.
 Error installExecutable(const fs::path& payload, const fs::path& target, const Rename& rename,
-                        const ReadFile& readBack = platform::readFile);
+                        const FileReader& readBack = platform::readFile);
 
 }  // namespace velarin::updater

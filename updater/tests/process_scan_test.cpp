@@ -47,7 +47,7 @@ class FakeTable final : public platform::ProcessTable {
   int handlesOpen = 0;
 
  private:
-  class Handle final : public platform::OpenProcess {
+  class Handle final : public platform::RunningProcess {
    public:
     Handle(FakeTable& table, platform::ProcessId id, const FakeProcess& process)
         : table_(table), id_(id), process_(process) {

@@ -24,7 +24,7 @@ class InstallExecutable : public ::testing::Test {
  protected:
   void TearDown() override { EXPECT_EQ(temporaryFilesIn(folder), std::vector<std::string>{}); }
 
-  Error install(const Rename& rename = platform::renameReplacing, const ReadFile& readBack = platform::readFile) {
+  Error install(const Rename& rename = platform::renameReplacing, const FileReader& readBack = platform::readFile) {
     return installExecutable(payload, target, rename, readBack);
   }
 
