@@ -20,6 +20,9 @@ Bytes executable(std::size_t size, char fill = 'n') {
   return bytes;
 }
 
+const Bytes newBytes = executable(200, 'n');
+const Bytes oldBytes = executable(100, 'o');
+
 class InstallExecutable : public ::testing::Test {
  protected:
   void TearDown() override { EXPECT_EQ(temporaryFilesIn(folder), std::vector<std::string>{}); }
@@ -33,8 +36,6 @@ class InstallExecutable : public ::testing::Test {
   const fs::path payload = temp.path() / "payload";
   const fs::path target = folder / "Velarin";
   const fs::path backup = folder / "Velarin.previous";
-  const Bytes newBytes = executable(200, 'n');
-  const Bytes oldBytes = executable(100, 'o');
 
   void SetUp() override {
     writeBytes(payload, newBytes);
@@ -171,18 +172,16 @@ TEST_P(FailingRename, KeepsTheOldExecutable) {
   EXPECT_EQ(fs::exists(backup) ? std::optional(readBytes(backup)) : std::nullopt, row.backupAfter);
 }
 
-const Bytes oldContents = executable(100, 'o');
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingRename,
     ::testing::Values(
-        RenameFailureCase{"OldCannotBeMoved", true, {1}, "old executable could not be moved: refused 1", oldContents,
+        RenameFailureCase{"OldCannotBeMoved", true, {1}, "old executable could not be moved: refused 1", oldBytes,
                           std::nullopt},
         RenameFailureCase{"SwapFailsAndOldIsRestored", true, {2}, "update failed; previous executable restored: refused 2",
-                          oldContents, std::nullopt},
+                          oldBytes, std::nullopt},
         RenameFailureCase{"SwapAndRestoreFail", true, {2, 3},
                           "update failed (refused 2); old executable is preserved at BACKUP (refused 3)", std::nullopt,
-                          oldContents},
+                          oldBytes},
         RenameFailureCase{"SwapFailsWithNothingToRestore", false, {1}, "update failed: refused 1", std::nullopt,
                           std::nullopt}),
     [](const auto& info) { return info.param.name; });
