@@ -1,0 +1,28 @@
+#include "command_line.h"
+
+#include "names.h"
+#include "platform.h"
+
+namespace velarin::updater {
+
+namespace {
+
+std::optional<Mode> parseMode(std::string_view text) {
+  if (text == "check") return Mode::check;
+  if (text == "close") return Mode::close;
+  return std::nullopt;
+}
+
+bool namesLauncher(const fs::path& target) { return equalFold(target.filename().string(), platform::launcherName); }
+
+}  // namespace
+
+std::optional<Request> parseArguments(std::span<const std::string_view> arguments) {
+  if (arguments.size() != 3) return std::nullopt;
+  const auto mode = parseMode(arguments[2]);
+  const fs::path target(arguments[1]);
+  if (!mode || !namesLauncher(target)) return std::nullopt;
+  return Request{fs::path(arguments[0]), target, *mode};
+}
+
+}  // namespace velarin::updater

@@ -1,0 +1,63 @@
+// updater PAYLOAD TARGET check|close
+// Replaces the launcher's executable at TARGET with PAYLOAD. Exit code 0: replaced and
+// verified; 10: "check" found the target running and nothing changed; 20: anything else.
+// At most one line goes to standard output and nothing to standard error.
+#include "command_line.h"
+#include "process_scan.h"
+#include "transaction.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace velarin::updater {
+namespace {
+
+constexpr int exitReplaced = 0;
+constexpr int exitRunning = 10;
+constexpr int exitFailed = 20;
+
+struct Outcome {
+  int exitCode;
+  std::optional<std::string> line;
+};
+
+Outcome run(const Request& request) {
+  const auto processes = platform::systemProcesses();
+  const auto scan = appProcesses(request.target, request.mode == Mode::close, *processes);
+  if (scan.error) return {exitFailed, scan.error};
+  if (scan.found && request.mode == Mode::check) return {exitRunning, std::nullopt};
+  if (auto error = installExecutable(request.payload, request.target, platform::renameReplacing)) {
+    return {exitFailed, error};
+  }
+  return {exitReplaced, "Executable replaced and verified."};
+}
+
+// Paths inside a message may hold line breaks; the caller reads exactly one line.
+void printLine(std::string text) {
+  std::ranges::replace_if(text, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+int updaterMain(int argc, char** argv) {
+  try {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const auto request = parseArguments(arguments);
+    if (!request) return exitFailed;
+    const auto outcome = run(*request);
+    if (outcome.line) printLine(*outcome.line);
+    return outcome.exitCode;
+  } catch (const std::exception& error) {
+    printLine(error.what());
+    return exitFailed;
+  }
+}
+
+}  // namespace
+}  // namespace velarin::updater
+
+int main(int argc, char** argv) { return velarin::updater::updaterMain(argc, argv); }

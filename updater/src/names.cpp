@@ -1,0 +1,17 @@
+#include "names.h"
+
+#include <algorithm>
+
+namespace velarin::updater {
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool equalFold(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+}  // namespace velarin::updater

@@ -1,0 +1,101 @@
+#include "transaction.h"
+
+#include <algorithm>
+
+namespace velarin::updater {
+
+namespace {
+
+// Deletes the temporary file on every way out; after a successful swap the name is already
+// free and the deletion does nothing.
+class TemporaryFileGuard {
+ public:
+  explicit TemporaryFileGuard(fs::path path) : path_(std::move(path)) {}
+  TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+  TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+  ~TemporaryFileGuard() { platform::removeFile(path_); }
+
+ private:
+  fs::path path_;
+};
+
+// The first failure among write, flush and close; the file is closed in any case.
+Error writeAndFlush(platform::NewFile& file, std::span<const std::uint8_t> contents) {
+  Error error = file.write(contents);
+  if (!error) error = file.flushToDisk();
+  Error closeError = file.close();
+  return error ? error : closeError;
+}
+
+Error verify(const fs::path& written, std::span<const std::uint8_t> payload, const FileReader& readBack) {
+  Bytes copy;
+  if (auto error = readBack(written, copy)) return error;
+  if (platform::sha256(copy) != platform::sha256(payload)) return "payload verification failed";
+  return std::nullopt;
+}
+
+// Moves an existing target to the backup path, replacing an old backup; `moved` tells
+// whether there was a target to move.
+Error moveAside(const fs::path& target, const fs::path& backup, const Rename& rename, bool& moved) {
+  moved = false;
+  bool found = false;
+  if (auto error = platform::exists(target, found)) return error;
+  if (!found) return std::nullopt;
+  if (auto error = platform::removeFile(backup)) return error;
+  if (auto error = rename(target, backup)) return "old executable could not be moved: " + *error;
+  moved = true;
+  return std::nullopt;
+}
+
+Error swapIn(const fs::path& written, const fs::path& target, const fs::path& backup, bool oldMovedAside,
+             const Rename& rename) {
+  const Error swapError = rename(written, target);
+  if (!swapError) {
+    if (oldMovedAside) platform::removeFile(backup);  // the new executable is in place; a leftover backup is harmless
+    return std::nullopt;
+  }
+  if (!oldMovedAside) return "update failed: " + *swapError;
+  if (const Error restoreError = rename(backup, target)) {
+    return "update failed (" + *swapError + "); old executable is preserved at " + backup.string() + " (" +
+           *restoreError + ")";
+  }
+  return "update failed; previous executable restored: " + *swapError;
+}
+
+}  // namespace
+
+bool isExecutablePayload(std::span<const std::uint8_t> payload) {
+  const auto& magic = platform::executableMagic;
+  return payload.size() >= minimumPayloadSize &&
+         std::equal(magic.begin(), magic.end(), payload.begin(),
+                    [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
+}
+
+fs::path backupPath(const fs::path& target) {
+  fs::path backup = target;
+  backup += backupSuffix;
+  return backup;
+}
+
+Error installExecutable(const fs::path& payload, const fs::path& target, const Rename& rename,
+                        const FileReader& readBack) {
+  Bytes contents;
+  if (auto error = platform::readFile(payload, contents)) return error;
+  if (!isExecutablePayload(contents)) return "invalid executable payload";
+
+  const fs::path folder = target.parent_path();
+  if (auto error = platform::createFolders(folder)) return error;
+  const auto temporary = platform::createTemporary(folder, temporaryPrefix, platform::executableSuffix);
+  if (temporary.error) return temporary.error;
+  const TemporaryFileGuard guard(temporary.path);
+
+  if (auto error = writeAndFlush(*temporary.file, contents)) return error;
+  if (auto error = verify(temporary.path, contents, readBack)) return error;
+
+  const fs::path backup = backupPath(target);
+  bool oldMovedAside = false;
+  if (auto error = moveAside(target, backup, rename, oldMovedAside)) return error;
+  return swapIn(temporary.path, target, backup, oldMovedAside, rename);
+}
+
+}  // namespace velarin::updater

@@ -1,0 +1,29 @@
+// Puts a new executable in place of the old one: written beside it and flushed, read back
+// and compared by digest, the old one moved aside, the new one swapped in and the old one
+// put back if the swap fails. No temporary file survives, whatever happens.
+#pragma once
+
+#include "platform.h"
+
+#include <functional>
+
+namespace velarin::updater {
+
+inline constexpr std::size_t minimumPayloadSize = 64;
+inline constexpr std::string_view temporaryPrefix = ".velarin-update-";
+inline constexpr std::string_view backupSuffix = ".previous";
+
+using Rename = std::function<Error(const fs::path& from, const fs::path& to)>;
+using FileReader = std::function<Error(const fs::path& path, Bytes& contents)>;
+
+// Long enough and starting with the system's executable signature.
+bool isExecutablePayload(std::span<const std::uint8_t> payload);
+
+fs::path backupPath(const fs::path& target);
+
+// `rename` is the system's rename-with-replace and `readBack` reads the written copy for
+// verification; tests pass their own to make either fail.
+Error installExecutable(const fs::path& payload, const fs::path& target, const Rename& rename,
+                        const FileReader& readBack = platform::readFile);
+
+}  // namespace velarin::updater

@@ -1,0 +1,47 @@
+#include "platform.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+namespace velarin::updater {
+namespace {
+
+using test::TempFolder;
+
+struct LexicalCase {
+  std::string path;
+  std::string expected;
+};
+
+class CanonicalOfMissingPath : public ::testing::TestWithParam<LexicalCase> {};
+
+// Paths that do not exist cannot be resolved and are only made absolute and cleaned.
+TEST_P(CanonicalOfMissingPath, IsAbsoluteAndClean) {
+  EXPECT_EQ(platform::canonical(GetParam().path), fs::path(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanonicalOfMissingPath,
+    ::testing::Values(LexicalCase{"/no-such-velarin/app/Velarin", "/no-such-velarin/app/Velarin"},
+                      LexicalCase{"/no-such-velarin//app/./Velarin", "/no-such-velarin/app/Velarin"},
+                      LexicalCase{"/no-such-velarin/old/../app/Velarin", "/no-such-velarin/app/Velarin"},
+                      LexicalCase{"/no-such-velarin/app/", "/no-such-velarin/app"},
+                      LexicalCase{"/../no-such-velarin", "/no-such-velarin"}));
+
+TEST(Canonical, MakesRelativePathsAbsoluteAgainstTheCurrentFolder) {
+  EXPECT_EQ(platform::canonical("no-such-velarin/./x/../Velarin"), fs::current_path() / "no-such-velarin/Velarin");
+}
+
+TEST(Canonical, ResolvesSymbolicLinks) {
+  const TempFolder temp;
+  const fs::path real = fs::canonical(temp.path()) / "real";
+  fs::create_directory(real);
+  test::writeBytes(real / "Velarin", test::bytesOf("x"));
+  fs::create_directory_symlink(real, temp.path() / "link");
+
+  EXPECT_EQ(platform::canonical(temp.path() / "link" / "Velarin"), real / "Velarin");
+  EXPECT_EQ(platform::canonical(temp.path() / "link/../link/Velarin"), real / "Velarin");
+}
+
+}  // namespace
+}  // namespace velarin::updater

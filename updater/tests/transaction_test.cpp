@@ -1,0 +1,190 @@
+#include "transaction.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace velarin::updater {
+namespace {
+
+using test::bytesOf;
+using test::readBytes;
+using test::TempFolder;
+using test::temporaryFilesIn;
+using test::writeBytes;
+
+Bytes executable(std::size_t size, char fill = 'n') {
+  Bytes bytes(platform::executableMagic.begin(), platform::executableMagic.end());
+  bytes.resize(size, static_cast<std::uint8_t>(fill));
+  return bytes;
+}
+
+const Bytes newBytes = executable(200, 'n');
+const Bytes oldBytes = executable(100, 'o');
+
+class InstallExecutable : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(temporaryFilesIn(folder), std::vector<std::string>{}); }
+
+  Error install(const Rename& rename = platform::renameReplacing, const FileReader& readBack = platform::readFile) {
+    return installExecutable(payload, target, rename, readBack);
+  }
+
+  TempFolder temp;
+  const fs::path folder = temp.path() / "app";
+  const fs::path payload = temp.path() / "payload";
+  const fs::path target = folder / "Velarin";
+  const fs::path backup = folder / "Velarin.previous";
+
+  void SetUp() override {
+    writeBytes(payload, newBytes);
+    fs::create_directory(folder);
+  }
+};
+
+struct PayloadCase {
+  std::string name;
+  Bytes payload;
+  bool valid;
+};
+
+class PayloadCheck : public InstallExecutable, public ::testing::WithParamInterface<PayloadCase> {};
+
+TEST_P(PayloadCheck, RefusesWhatCannotBeAnExecutable) {
+  writeBytes(payload, GetParam().payload);
+  writeBytes(target, oldBytes);
+  const auto error = install();
+  if (GetParam().valid) {
+    EXPECT_EQ(error, std::nullopt);
+    EXPECT_EQ(readBytes(target), GetParam().payload);
+  } else {
+    EXPECT_EQ(error, "invalid executable payload");
+    EXPECT_EQ(readBytes(target), oldBytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PayloadCheck,
+                         ::testing::Values(PayloadCase{"SmallestExecutable", executable(64), true},
+                                           PayloadCase{"OneByteTooShort", executable(63), false},
+                                           PayloadCase{"Empty", {}, false},
+                                           PayloadCase{"WindowsSignature", [] {
+                                                         Bytes bytes = executable(64);
+                                                         bytes[0] = 'M';
+                                                         bytes[1] = 'Z';
+                                                         return bytes;
+                                                       }(), false},
+                                           PayloadCase{"SignatureOffByOneByte", [] {
+                                                         Bytes bytes = executable(64);
+                                                         bytes[3] = 'G';
+                                                         return bytes;
+                                                       }(), false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(InstallExecutable, ReportsAMissingPayloadAsTheSystemDoes) {
+  fs::remove(payload);
+  EXPECT_EQ(install(), "open " + payload.string() + ": No such file or directory");
+}
+
+TEST_F(InstallExecutable, PlacesTheFirstExecutableAndLeavesAnOldBackupAlone) {
+  writeBytes(backup, bytesOf("kept"));
+  EXPECT_EQ(install(), std::nullopt);
+  EXPECT_EQ(readBytes(target), newBytes);
+  EXPECT_EQ(readBytes(backup), bytesOf("kept"));
+  EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(InstallExecutable, CreatesMissingFolders) {
+  const fs::path nested = folder / "new" / "sub" / "Velarin";
+  EXPECT_EQ(installExecutable(payload, nested, platform::renameReplacing), std::nullopt);
+  EXPECT_EQ(readBytes(nested), newBytes);
+}
+
+TEST_F(InstallExecutable, ReportsAFileWhereAFolderShouldBe) {
+  writeBytes(folder / "new", {});
+  EXPECT_EQ(installExecutable(payload, folder / "new" / "Velarin", platform::renameReplacing),
+            "mkdir " + (folder / "new").string() + ": Not a directory");
+}
+
+TEST_F(InstallExecutable, ReplacesAStaleBackupAndRemovesItAfterTheSwap) {
+  writeBytes(target, oldBytes);
+  writeBytes(backup, bytesOf("stale"));
+  std::vector<std::pair<fs::path, fs::path>> renames;
+  const auto recording = [&](const fs::path& from, const fs::path& to) {
+    if (from == target) {
+      EXPECT_EQ(readBytes(from), oldBytes);
+    }
+    renames.emplace_back(from, to);
+    return platform::renameReplacing(from, to);
+  };
+  EXPECT_EQ(install(recording), std::nullopt);
+  EXPECT_EQ(readBytes(target), newBytes);
+  EXPECT_FALSE(fs::exists(backup));
+  ASSERT_EQ(renames.size(), 2u);
+  EXPECT_EQ(renames[0], std::pair(target, backup));
+  EXPECT_EQ(renames[1].second, target);
+}
+
+TEST_F(InstallExecutable, RefusesACopyThatDoesNotReadBackTheSame) {
+  writeBytes(target, oldBytes);
+  const auto corrupting = [](const fs::path& path, Bytes& contents) {
+    const auto error = platform::readFile(path, contents);
+    contents.back() ^= 1;
+    return error;
+  };
+  EXPECT_EQ(install(platform::renameReplacing, corrupting), "payload verification failed");
+  EXPECT_EQ(readBytes(target), oldBytes);
+  EXPECT_FALSE(fs::exists(backup));
+}
+
+TEST_F(InstallExecutable, ReturnsAFailedReadBack) {
+  const auto failing = [](const fs::path&, Bytes&) -> Error { return "read: Input/output error"; };
+  EXPECT_EQ(install(platform::renameReplacing, failing), "read: Input/output error");
+  EXPECT_FALSE(fs::exists(target));
+}
+
+// Which renames fail, counted from 1 in the order the transaction asks for them.
+struct RenameFailureCase {
+  std::string name;
+  bool oldExecutable;
+  std::set<int> failingCalls;
+  std::string error;  // with BACKUP standing for the backup path
+  std::optional<Bytes> targetAfter;
+  std::optional<Bytes> backupAfter;
+};
+
+class FailingRename : public InstallExecutable, public ::testing::WithParamInterface<RenameFailureCase> {};
+
+TEST_P(FailingRename, KeepsTheOldExecutable) {
+  const auto& row = GetParam();
+  if (row.oldExecutable) writeBytes(target, oldBytes);
+  int calls = 0;
+  const auto rename = [&](const fs::path& from, const fs::path& to) -> Error {
+    ++calls;
+    if (row.failingCalls.contains(calls)) return "refused " + std::to_string(calls);
+    return platform::renameReplacing(from, to);
+  };
+  std::string expected = row.error;
+  if (const auto at = expected.find("BACKUP"); at != std::string::npos) expected.replace(at, 6, backup.string());
+
+  EXPECT_EQ(install(rename), expected);
+  EXPECT_EQ(fs::exists(target) ? std::optional(readBytes(target)) : std::nullopt, row.targetAfter);
+  EXPECT_EQ(fs::exists(backup) ? std::optional(readBytes(backup)) : std::nullopt, row.backupAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingRename,
+    ::testing::Values(
+        RenameFailureCase{"OldCannotBeMoved", true, {1}, "old executable could not be moved: refused 1", oldBytes,
+                          std::nullopt},
+        RenameFailureCase{"SwapFailsAndOldIsRestored", true, {2}, "update failed; previous executable restored: refused 2",
+                          oldBytes, std::nullopt},
+        RenameFailureCase{"SwapAndRestoreFail", true, {2, 3},
+                          "update failed (refused 2); old executable is preserved at BACKUP (refused 3)", std::nullopt,
+                          oldBytes},
+        RenameFailureCase{"SwapFailsWithNothingToRestore", false, {1}, "update failed: refused 1", std::nullopt,
+                          std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace velarin::updater
