@@ -1,0 +1,35 @@
+#pragma once
+// Forward discrete Fourier transform, in place, 64-bit:
+//   X[k] = sum_n x[n] * exp(-2*pi*i*k*n/N), unscaled.
+// The inverse is the forward transform of the conjugate, conjugated.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace velarin {
+
+// A transform of one power-of-two size. Building it allocates its tables;
+// transform() allocates nothing, so a plan can live in a hot loop.
+class FftPlan {
+public:
+    explicit FftPlan(std::size_t size);
+
+    std::size_t size() const { return size_; }
+
+    // re and im hold size() values each.
+    void transform(double* re, double* im) const;
+
+private:
+    std::size_t size_;
+    std::vector<std::size_t> swaps_;  // bit-reversal pairs (i < j)
+    std::vector<double> cos_;         // cos(2*pi*k/N), k < N/2
+    std::vector<double> sin_;         // sin(2*pi*k/N), k < N/2
+};
+
+bool isPowerOfTwo(std::size_t n);
+
+// One-off transform; builds a plan. Throws std::invalid_argument when the
+// lengths differ or are not a power of two.
+void fft(std::span<double> re, std::span<double> im);
+
+}  // namespace velarin
