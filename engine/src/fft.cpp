@@ -2,14 +2,12 @@
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 
 namespace velarin {
 
 bool isPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 FftPlan::FftPlan(std::size_t size) : size_(size) {
-    if (!isPowerOfTwo(size)) throw std::invalid_argument("FFT size must be a power of two");
     for (std::size_t i = 1, j = 0; i < size; ++i) {
         std::size_t bit = size >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -50,9 +48,10 @@ void FftPlan::transform(double* re, double* im) const {
     }
 }
 
-void fft(std::span<double> re, std::span<double> im) {
-    if (re.size() != im.size()) throw std::invalid_argument("FFT parts differ in length");
+Error fft(std::span<double> re, std::span<double> im) {
+    if (re.size() != im.size() || !isPowerOfTwo(re.size())) return Error::badSize;
     FftPlan(re.size()).transform(re.data(), im.data());
+    return Error::none;
 }
 
 }  // namespace velarin

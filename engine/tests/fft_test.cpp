@@ -6,7 +6,6 @@
 #include <complex>
 #include <numbers>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 namespace velarin {
@@ -38,7 +37,7 @@ TEST_P(FftAgainstDft, MatchesOnRandomInput) {
         im[i] = value(random);
     }
     auto expected = directDft(re, im);
-    fft(re, im);
+    ASSERT_EQ(fft(re, im), Error::none);
     for (std::size_t k = 0; k < n; ++k) {
         EXPECT_NEAR(re[k], expected[k].real(), 1e-9) << "bin " << k;
         EXPECT_NEAR(im[k], expected[k].imag(), 1e-9) << "bin " << k;
@@ -49,10 +48,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FftAgainstDft, testing::Values(1, 2, 4, 8, 16, 6
 
 TEST(Fft, RejectsBadLengths) {
     std::vector<double> three(3), four(4), eight(8);
-    EXPECT_THROW(fft(three, three), std::invalid_argument);
-    EXPECT_THROW(fft(four, eight), std::invalid_argument);
     std::vector<double> none;
-    EXPECT_THROW(fft(none, none), std::invalid_argument);
+    EXPECT_EQ(fft(three, three), Error::badSize);
+    EXPECT_EQ(fft(four, eight), Error::badSize);
+    EXPECT_EQ(fft(none, none), Error::badSize);
 }
 
 }  // namespace

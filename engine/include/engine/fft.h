@@ -6,12 +6,17 @@
 #include <span>
 #include <vector>
 
+#include "engine/error.h"
+
 namespace velarin {
+
+bool isPowerOfTwo(std::size_t n);
 
 // A transform of one power-of-two size. Building it allocates its tables;
 // transform() allocates nothing, so a plan can live in a hot loop.
 class FftPlan {
 public:
+    // size must be a power of two (isPowerOfTwo).
     explicit FftPlan(std::size_t size);
 
     std::size_t size() const { return size_; }
@@ -26,10 +31,8 @@ private:
     std::vector<double> sin_;         // sin(2*pi*k/N), k < N/2
 };
 
-bool isPowerOfTwo(std::size_t n);
-
-// One-off transform; builds a plan. Throws std::invalid_argument when the
-// lengths differ or are not a power of two.
-void fft(std::span<double> re, std::span<double> im);
+// One-off transform; builds a plan. Error::badSize when the lengths differ or are
+// not a power of two.
+Error fft(std::span<double> re, std::span<double> im);
 
 }  // namespace velarin
