@@ -11,6 +11,7 @@ debian_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # engine.wasm
   clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  nlohmann-json3-dev
   # page and browser tests
   nodejs npm chromium
   # benchmarks
