@@ -8,6 +8,7 @@ const char* errorMessage(Error error) {
         case Error::outOfMemory: return "Недостаточно памяти для обработки звука.";
         case Error::badSize: return "Длина преобразования должна быть степенью двойки.";
         case Error::badRate: return "Неверная частота дискретизации звука.";
+        case Error::badTempo: return "Темп должен быть положительным числом.";
         case Error::tooLong: return "Звук слишком длинный для обработки.";
         case Error::badChannels: return "Каналы звука должны быть одной длины.";
         case Error::cropTooShort: return "Оставьте не менее 0,03 секунды: конец должен находиться после начала.";

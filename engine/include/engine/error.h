@@ -9,6 +9,7 @@ enum class Error : int {
     outOfMemory,
     badSize,
     badRate,
+    badTempo,
     tooLong,
     badChannels,
     cropTooShort,
