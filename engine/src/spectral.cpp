@@ -6,10 +6,10 @@
 
 namespace velarin {
 
-SpectrumAnalyzer::SpectrumAnalyzer(std::size_t n, double rate)
+SpectrumAnalyzer::SpectrumAnalyzer(std::size_t n, double rate, double cutHz)
     : plan_(n),
       rate_(rate),
-      firstBin_(static_cast<std::size_t>(std::ceil(lowCutHz * static_cast<double>(n) / rate))),
+      firstBin_(static_cast<std::size_t>(std::ceil(cutHz * static_cast<double>(n) / rate))),
       window_(n),
       re_(n),
       im_(n),

@@ -17,8 +17,8 @@ inline constexpr std::size_t signatureSize = 2048;
 // spectrum() allocates nothing.
 class SpectrumAnalyzer {
 public:
-    // n: a power of two, at least 2.
-    SpectrumAnalyzer(std::size_t n, double rate);
+    // n: a power of two, at least 2. Bins below cutHz are left 0.
+    SpectrumAnalyzer(std::size_t n, double rate, double cutHz = lowCutHz);
 
     std::size_t size() const { return plan_.size(); }
     std::size_t bins() const { return plan_.size() / 2; }
