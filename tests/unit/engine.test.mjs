@@ -6,12 +6,28 @@ import { createEngine, loadEngine } from '../../web/workers/engine.mjs';
 const wasmPath = `${process.env.VELARIN_BUILD ?? 'build'}/engine/engine.wasm`;
 const bytes = readFileSync(wasmPath);
 
-test('the module needs no imports and exports only its C ABI and memory', () => {
+test('the module imports only our callbacks and exports only its C ABI and memory', () => {
   const module = new WebAssembly.Module(bytes);
-  assert.deepEqual(WebAssembly.Module.imports(module), []);
+  for (const { module: space, name } of WebAssembly.Module.imports(module)) {
+    assert.equal(space, 'env', `${space}.${name}: no WASI at run time`);
+  }
   for (const { name } of WebAssembly.Module.exports(module)) {
     assert.match(name, /^(memory|_initialize|engine_\w+|mixer_\w+)$/);
   }
+});
+
+test('callbacks reach the handlers given at load time or set later', async () => {
+  const reported = [];
+  const engine = await loadEngine(bytes, { engine_progress: (p) => reported.push(['given', p]) });
+  const silence = engine.copyIn(new Float32Array(11025));
+  const analyze = () => engine.exports.engine_result_free(engine.exports.engine_analyze_unknown(silence, 11025, 11025, 60, 0, 0, 0, 0, 0));
+  analyze();
+  engine.on('engine_progress', (p) => reported.push(['later', p]));
+  analyze();
+  engine.on('engine_progress', null);
+  analyze();
+  engine.free(silence);
+  assert.deepEqual([...new Set(reported.map(([who]) => who))], ['given', 'later']);
 });
 
 test('loads from bytes, a compiled module, and synchronously', async () => {
