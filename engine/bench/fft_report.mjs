@@ -21,24 +21,26 @@ function nativeMedians(json) {
 async function wasmNanoseconds(wasmPath) {
   const engine = await loadEngine(readFileSync(wasmPath));
   const input = Float64Array.from({ length: 2 * SIZE }, (_, i) => Math.sin(i * 12.9898) * 0.5);
+  const plan = engine.exports.engine_fft_plan(SIZE);
   const re = engine.copyIn(input.subarray(0, SIZE));
   const im = engine.copyIn(input.subarray(SIZE));
   const refresh = () => {
     engine.view(re, SIZE, Float64Array).set(input.subarray(0, SIZE));
     engine.view(im, SIZE, Float64Array).set(input.subarray(SIZE));
   };
+  // CPU time, like the native figures, so other work on the machine does not count.
   const run = () => {
     let transforms = 0;
-    const start = process.hrtime.bigint();
-    const end = start + BigInt(RUN_SECONDS * 1e9);
-    let now = start;
-    while (now < end) {
+    const start = process.cpuUsage();
+    let elapsed = 0;  // µs
+    while (elapsed < RUN_SECONDS * 1e6) {
       refresh();
-      for (let i = 0; i < REFRESH_EVERY; i++) engine.check(engine.exports.engine_fft(re, SIZE, im, SIZE));
+      for (let i = 0; i < REFRESH_EVERY; i++) engine.exports.engine_fft_plan_transform(plan, re, im);
       transforms += REFRESH_EVERY;
-      now = process.hrtime.bigint();
+      const used = process.cpuUsage(start);
+      elapsed = used.user + used.system;
     }
-    return Number(now - start) / transforms;
+    return (elapsed * 1000) / transforms;
   };
   run();  // warm-up: the engine tiers up
   const times = Array.from({ length: RUNS }, run).sort((a, b) => a - b);
@@ -60,6 +62,6 @@ process.stdout.write(`# Engine FFT, ${SIZE} points, complex, 64-bit
 - ours / KissFFT, native: **${ratio.toFixed(2)}** (goal at most ${GOAL}: ${ratio <= GOAL ? 'met' : 'NOT met'})
 - WebAssembly / native, ours: **${(wasm / native.ours).toFixed(2)}**
 
-Medians of ${RUNS} runs of at least ${RUN_SECONDS} s each, CPU time natively, wall time in WebAssembly
-(including the JavaScript call and a refresh of the input every ${REFRESH_EVERY} transforms).
+Medians of ${RUNS} runs of at least ${RUN_SECONDS} s of CPU time each; in WebAssembly including the
+JavaScript call. Both refresh the input every ${REFRESH_EVERY} transforms.
 `);

@@ -1,6 +1,7 @@
 // C ABI of the signal side: FFT, sample tools, pitch estimate, unknown-bell analysis, WAV.
 // Signals arrive as pointers to 32-bit floats with their lengths; several signals as an
 // array of pointers and an array of lengths.
+#include <new>
 #include <vector>
 
 #include "abi.h"
@@ -35,6 +36,19 @@ EngineResult* answer(const Outcome<std::vector<T>>& outcome) {
 ENGINE_EXPORT("engine_fft") int32_t engine_fft(double* re, uint32_t reLength, double* im, uint32_t imLength) {
     return static_cast<int32_t>(fft(std::span(re, reLength), std::span(im, imLength)));
 }
+
+// A plan for repeated transforms of one size: the pointer, or 0 for a size that is not
+// a power of two.
+ENGINE_EXPORT("engine_fft_plan") FftPlan* engine_fft_plan(uint32_t n) {
+    return isPowerOfTwo(n) ? new (std::nothrow) FftPlan(n) : nullptr;
+}
+
+// In place on plan-size arrays.
+ENGINE_EXPORT("engine_fft_plan_transform") void engine_fft_plan_transform(const FftPlan* plan, double* re, double* im) {
+    plan->transform(re, im);
+}
+
+ENGINE_EXPORT("engine_fft_plan_free") void engine_fft_plan_free(FftPlan* plan) { delete plan; }
 
 // Floats.
 ENGINE_EXPORT("engine_crop_sample")

@@ -44,6 +44,20 @@ test('fft matches a direct DFT and rejects bad lengths', () => {
   assert.throws(() => tools.fft(new Float64Array(8), new Float64Array(4)), { message: 'Длина преобразования должна быть степенью двойки.' });
 });
 
+test('an FFT plan of the C ABI transforms like fft, and refuses bad sizes', () => {
+  const re = Float64Array.from({ length: 256 }, (_, i) => Math.sin(i * 0.3));
+  const im = Float64Array.from({ length: 256 }, (_, i) => Math.cos(i * 0.7));
+  const plan = engine.exports.engine_fft_plan(256);
+  const [planRe, planIm] = engine.withArrays([re, im], ([r, i]) => {
+    engine.exports.engine_fft_plan_transform(plan, r, i);
+    return [engine.copyOut(r, 256, Float64Array), engine.copyOut(i, 256, Float64Array)];
+  });
+  engine.exports.engine_fft_plan_free(plan);
+  tools.fft(re, im);
+  assert.deepEqual([planRe, planIm], [re, im]);
+  assert.equal(engine.exports.engine_fft_plan(100), 0);
+});
+
 test('cropSample returns the normalised selection or its Russian message', () => {
   const loud = new Float32Array(44100).fill(0.05);
   const crop = tools.cropSample(loud, 44100, 0.1, 0.5);

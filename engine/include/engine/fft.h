@@ -4,6 +4,7 @@
 // The inverse is the forward transform of the conjugate, conjugated.
 #include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/error.h"
@@ -26,9 +27,8 @@ public:
 
 private:
     std::size_t size_;
-    std::vector<std::size_t> swaps_;  // bit-reversal pairs (i < j)
-    std::vector<double> cos_;         // cos(2*pi*k/N), k < N/2
-    std::vector<double> sin_;         // sin(2*pi*k/N), k < N/2
+    std::vector<std::pair<std::size_t, std::size_t>> swaps_;  // bit-reversal pairs (i < j)
+    std::vector<double> cos_, sin_;  // twiddles of the stages after the first two, stage by stage
 };
 
 // One-off transform; builds a plan. Error::badSize when the lengths differ or are
