@@ -149,5 +149,6 @@ test('bad input gets a Russian message, never a trap, and the engine keeps worki
     assert.throws(attempt, (error) => !(error instanceof WebAssembly.RuntimeError) && /[а-яё]/i.test(error.message), attempt.toString());
   }
   assert.equal(tools.estimatePitch(pcm, NaN), undefined);
+  assert.equal(tools.estimatePitch(undefined, 44100), undefined);
   assert.equal(tools.cropSample(pcm, 1000, 0, 0.1).length, 100);
 });

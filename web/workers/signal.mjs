@@ -54,7 +54,9 @@ export class SignalTools {
     return attacks;
   }
 
+  // Never fails: nothing for anything it cannot estimate.
   estimatePitch(pcm, rate) {
+    if (!isSignal(pcm)) return undefined;
     const [hz, confidence] = this.#withSignal(pcm, (p, n) => this.#engine.exports.engine_estimate_pitch(p, n, rate), Float64Array);
     const info = pitchInfo(hz);
     return info && { ...info, method: 'lowest-prominent-attack-partial', confidence };
