@@ -3,6 +3,9 @@
 
 export const noteNames = ['до', 'до♯', 'ре', 'ре♯', 'ми', 'фа', 'фа♯', 'соль', 'соль♯', 'ля', 'ля♯', 'си'];
 
+// MIDI notes of the fifteen factory bells, bell 0 (3 kg, A♯5) first.
+export const factoryNotes = [82, 79, 77, 75, 72, 70, 68, 65, 63, 60, 58, 54, 51, 48, 44];
+
 const PRIME = '′';
 const octaveNames = {
   1: 'контроктава',

@@ -54,5 +54,7 @@ test('error codes become the engine\'s Russian messages', async () => {
 
 test('an impossible allocation is an error, not a trap', async () => {
   const engine = await loadEngine(bytes);
-  assert.throws(() => engine.alloc(0xffff_fff0), { message: 'Недостаточно памяти для обработки звука.' });
+  for (const bytes of [0xffff_fff0, 2 ** 33]) {
+    assert.throws(() => engine.alloc(bytes), { message: 'Недостаточно памяти для обработки звука.' });
+  }
 });

@@ -81,7 +81,7 @@ class Engine {
   }
 
   alloc(bytes) {
-    const pointer = this.exports.engine_alloc(bytes);
+    const pointer = bytes <= MAX_BYTES ? this.exports.engine_alloc(bytes) >>> 0 : 0;
     if (pointer === 0) throw new Error(this.message(OUT_OF_MEMORY));
     return pointer;
   }
@@ -100,8 +100,9 @@ class Engine {
     return this.view(pointer, length, Type).slice();
   }
 
+  // Pointers come from wasm as signed 32-bit numbers; above 2 GiB they read negative.
   view(pointer, length, Type = Float32Array) {
-    return new Type(this.memory.buffer, pointer, length);
+    return new Type(this.memory.buffer, pointer >>> 0, length);
   }
 
   check(code) {
@@ -110,7 +111,7 @@ class Engine {
 
   // EngineResult: int32 error, uint32 count, pointer to the values.
   take(result, Type = Float32Array) {
-    if (result === 0) throw new Error(this.message(OUT_OF_MEMORY));
+    if (result === 0) throw new Error(this.message(OUT_OF_MEMORY));  // no room even for the answer
     try {
       const [error, count, data] = this.view(result, 3, Int32Array);
       this.check(error);
@@ -131,12 +132,13 @@ class Engine {
   }
 
   message(code) {
-    const text = this.exports.engine_error_message(code);
+    const text = this.exports.engine_error_message(code) >>> 0;
     return utf8(this.view(text, this.memory.buffer.byteLength - text, Uint8Array));
   }
 }
 
 const OUT_OF_MEMORY = 1;
+const MAX_BYTES = 0xffff_ffff;
 
 // TextDecoder is missing in the audio worklet; the messages are short.
 function utf8(bytes) {
