@@ -37,6 +37,10 @@ test('loads from bytes, a compiled module, and synchronously', async () => {
   }
 });
 
+test('an engine that cannot be fetched fails with a Russian message', async () => {
+  await assert.rejects(loadEngine('http://127.0.0.1:9/engine.wasm'), { message: 'Не удалось загрузить звуковой движок. Перезапустите приложение.' });
+});
+
 test('arrays round-trip through linear memory', async () => {
   const engine = await loadEngine(bytes);
   const floats = new Float32Array([0.5, -1, 3]);

@@ -7,7 +7,8 @@
 //       or a compiled WebAssembly.Module.
 //   createEngine(moduleOrBytes, callbacks?) -> Engine
 //       Synchronous, for the worklet processor's constructor (compile there, before audio).
-//   callbacks: functions for the module's "env" imports by name, e.g. { progress(f) }.
+//   callbacks: functions for the module's "env" imports by name, e.g.
+//       { engine_progress(fraction) }.
 //       Imports not given do nothing; WASI imports answer "not supported".
 //
 //   Engine:
@@ -25,6 +26,7 @@
 //     message(code)            the engine's Russian text for an error code
 
 const WASI_NOT_SUPPORTED = 52;
+const LOAD_FAILED = 'Не удалось загрузить звуковой движок. Перезапустите приложение.';
 
 export async function loadEngine(source, callbacks = {}) {
   const module = await compile(source);
@@ -41,8 +43,8 @@ export function createEngine(moduleOrBytes, callbacks = {}) {
 async function compile(source) {
   if (source instanceof WebAssembly.Module) return source;
   if (typeof source === 'string' || source instanceof URL) {
-    const response = await fetch(source);
-    if (!response.ok) throw new Error('Не удалось загрузить звуковой движок. Перезапустите приложение.');
+    const response = await fetch(source).catch(() => undefined);
+    if (!response?.ok) throw new Error(LOAD_FAILED);
     return WebAssembly.compile(await response.arrayBuffer());
   }
   return WebAssembly.compile(source);
