@@ -24,9 +24,10 @@ private:
     std::vector<std::uint8_t>& out_;
 };
 
+// Halves round upward, as JavaScript's Math.round does, so files match the page's conversion.
 std::int16_t pcm16(float x) {
     if (std::isnan(x)) return 0;
-    return static_cast<std::int16_t>(std::lround(std::clamp(static_cast<double>(x), -1.0, 1.0) * 32767));
+    return static_cast<std::int16_t>(std::floor(std::clamp(static_cast<double>(x), -1.0, 1.0) * 32767 + 0.5));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(WavFile, WritesTheHeaderAndInterleavedSamples) {
     EXPECT_EQ(u32(b, 40), 16u);
     std::vector<std::int16_t> samples(8);
     std::memcpy(samples.data(), b.data() + 44, 16);
-    EXPECT_EQ(samples, (std::vector<std::int16_t>{0, 16384, 32767, -16384, -32767, 0, 32767, -32767}));
+    EXPECT_EQ(samples, (std::vector<std::int16_t>{0, 16384, 32767, -16383, -32767, 0, 32767, -32767}));
 }
 
 TEST(WavFile, RefusesWhatItCannotWrite) {

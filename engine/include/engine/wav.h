@@ -8,7 +8,7 @@
 
 namespace velarin {
 
-// Samples become round(clamp(x, -1, 1) * 32767), interleaved frame by frame; NaN is
+// Samples become round(clamp(x, -1, 1) * 32767) (halves upward), interleaved frame by frame; NaN is
 // written as 0. Errors: badChannels (not 1 or 2, or lengths differ), badRate, tooLong
 // (more than a RIFF size field can describe).
 Outcome<std::vector<std::uint8_t>> wavFile(std::span<const std::span<const float>> channels, double rate);
