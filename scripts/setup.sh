@@ -9,10 +9,13 @@ debian_packages=(
   g++ cmake make pkg-config
   libboost-dev zlib1g-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # engine.wasm
+  clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  nlohmann-json3-dev
   # browser tests
   chromium
   # benchmarks
-  nginx-light wrk
+  nginx-light wrk libkissfft-dev
 )
 
 missing=()

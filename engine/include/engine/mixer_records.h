@@ -1,0 +1,127 @@
+#pragma once
+// What the mixer is given (patterns, takes, configuration, sounds) and what it reports.
+// Numbers arrive as JavaScript numbers; checkPattern, checkTake and checkConfig decide
+// whether a record may enter the mixer.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "engine/bell_model.h"
+
+namespace velarin {
+
+struct PatternEvent {
+    double beat = 0;
+    double local = 1;  // voice number inside the group, from 1
+    double velocity = 1;
+};
+
+// A training pattern for one group. `id` is a number standing for the page's pattern id.
+struct Pattern {
+    double id = 0;
+    double group = 0;
+    double count = 0;  // voices the pattern needs
+    double length = 32;
+    std::vector<PatternEvent> events;
+};
+
+struct TakeEvent {
+    double beat = 0;
+    double bell = 0;
+    double velocity = 1;
+};
+
+struct Take {
+    double length = 0;
+    std::vector<TakeEvent> events;  // sorted by beat once accepted
+};
+
+// Each field that is present replaces the mixer's.
+struct ConfigUpdate {
+    std::optional<double> tempo{};
+    std::optional<double> master{};
+    std::optional<std::array<double, bells::groupCount>> volumes{};
+    std::optional<std::array<bool, bells::groupCount>> enabled{};
+    std::optional<std::array<double, bells::bellCount>> assign{};
+    std::optional<bool> stereo{};
+    std::optional<std::array<double, bells::bellCount>> order{};  // passes through checkedOrder
+};
+
+// Mono buffers by bell index; an empty buffer leaves that bell silent.
+using SoundSet = std::array<std::vector<float>, bells::bellCount>;
+
+struct Arrangement {
+    std::optional<SoundSet> samples;
+    ConfigUpdate config;
+    std::optional<Take> take;
+    std::array<std::optional<Pattern>, bells::groupCount> patterns;
+    bool randomEnabled = false;
+};
+
+// Null when the record may enter the mixer, else why not. Messages are for developers.
+using Refusal = const char*;
+
+Refusal checkPattern(const Pattern& pattern);
+Refusal checkTake(const Take& take);
+Refusal checkConfig(const ConfigUpdate& config);
+// Sorts the events by beat, keeping the order of simultaneous ones.
+void sortEvents(Take& take);
+
+struct RecordedEvent {
+    double beat;
+    int bell;
+    double velocity;
+};
+
+struct StateReport {
+    int64_t patternRevision;
+    double beat;
+    double tempo;
+    std::array<double, bells::groupCount> positions;
+    bool playing;
+    bool recording;
+    double peak;
+    std::array<std::optional<double>, bells::groupCount> active;  // pattern ids
+    std::array<bool, bells::groupCount> pending;
+};
+
+struct StrikeReport {
+    int bell;
+    double position;
+};
+
+struct RandomizedReport {
+    int64_t patternRevision;
+    int group;
+    double id;
+    double position;
+};
+
+struct EndedReport {};
+
+struct RecordedReport {
+    double recordId;
+    std::span<const RecordedEvent> events;  // valid while the report is handled
+    double length;
+};
+
+struct Report {
+    int64_t transportId;
+    double audioTime;
+    std::variant<StateReport, StrikeReport, RandomizedReport, EndedReport, RecordedReport> body;
+};
+
+// Receives every report. Called from render, so it must not block.
+class ReportSink {
+public:
+    virtual void emit(const Report& report) = 0;
+
+protected:
+    ~ReportSink() = default;
+};
+
+}  // namespace velarin

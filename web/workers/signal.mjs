@@ -1,0 +1,111 @@
+// The signal tools of the engine with the interfaces the page and workers expect:
+// signals are Float32Arrays (or arrays of numbers), failures are Errors with Russian text.
+//
+//   const tools = new SignalTools(engine)          engine from engine.mjs
+//   tools.fft(re, im)                              Float64Arrays, transformed in place
+//   tools.cropSample(pcm, rate, start, end)        -> Float32Array
+//   tools.resample(pcm, from, to)                  -> Float32Array
+//   tools.monoAudio(buffer)                        AudioBuffer or array of channels -> Float32Array
+//   tools.sampleAttacks(pcm, rate)                 -> [{ seconds, strength }]
+//   tools.estimatePitch(pcm, rate)                 -> pitch record with method, confidence | undefined
+//   tools.analyzeUnknown(d, progress)              -> { events, length, algorithm }
+//   tools.wavFile(channels, rate)                  -> Uint8Array of a 16-bit PCM WAV file
+import { pitchInfo } from '../pitch.mjs';
+
+const NO_SOUND = 'Нет звука для обработки.';
+
+export class SignalTools {
+  #engine;
+
+  constructor(engine) {
+    this.#engine = engine;
+  }
+
+  fft(re, im) {
+    if (!(re instanceof Float64Array) || !(im instanceof Float64Array)) throw new Error(NO_SOUND);
+    const engine = this.#engine;
+    engine.withArrays([re, im], ([r, i]) => {
+      engine.check(engine.exports.engine_fft(r, re.length, i, im.length));
+      re.set(engine.view(r, re.length, Float64Array));
+      im.set(engine.view(i, im.length, Float64Array));
+    });
+  }
+
+  cropSample(pcm, rate, start, end) {
+    return this.#withSignal(pcm, (p, n) => this.#engine.exports.engine_crop_sample(p, n, rate, start, end));
+  }
+
+  resample(pcm, from, to) {
+    return this.#withSignal(pcm, (p, n) => this.#engine.exports.engine_resample(p, n, from, to));
+  }
+
+  monoAudio(buffer) {
+    const channels = Array.isArray(buffer)
+      ? buffer
+      : Array.from({ length: buffer?.numberOfChannels ?? 0 }, (_, i) => buffer.getChannelData(i));
+    return this.#withSignals(channels, (pointers, lengths, count) =>
+      this.#engine.take(this.#engine.exports.engine_mono_audio(pointers, lengths, count)));
+  }
+
+  sampleAttacks(pcm, rate) {
+    const values = this.#withSignal(pcm, (p, n) => this.#engine.exports.engine_sample_attacks(p, n, rate), Float64Array);
+    const attacks = [];
+    for (let i = 0; i < values.length; i += 2) attacks.push({ seconds: values[i], strength: values[i + 1] });
+    return attacks;
+  }
+
+  // Never fails: nothing for anything it cannot estimate.
+  estimatePitch(pcm, rate) {
+    if (!isSignal(pcm)) return undefined;
+    const [hz, confidence] = this.#withSignal(pcm, (p, n) => this.#engine.exports.engine_estimate_pitch(p, n, rate), Float64Array);
+    const info = pitchInfo(hz);
+    return info && { ...info, method: 'lowest-prominent-attack-partial', confidence };
+  }
+
+  analyzeUnknown(d, progress = () => {}) {
+    const templates = Array.isArray(d?.templates) ? d.templates : [];
+    const engine = this.#engine;
+    engine.on('engine_progress', progress);
+    try {
+      const values = this.#withSignal(d?.pcm, (p, n) =>
+        this.#withSignals(templates.map((t) => t.pcm), (pointers, lengths, count) =>
+          engine.withArrays([new Int32Array(templates.map((t) => t.bell))], ([bells]) =>
+            engine.exports.engine_analyze_unknown(p, n, d.rate, d.bpm, d.sensitivity ?? 0, pointers, lengths, bells, count)), 0),
+        Float64Array);
+      const events = [];
+      for (let i = 1; i < values.length; i += 4) {
+        events.push({ beat: values[i], bell: values[i + 1], velocity: values[i + 2], confidence: values[i + 3] });
+      }
+      return { events, length: values[0], algorithm: 'adaptive-onsets-3' };
+    } finally {
+      engine.on('engine_progress', null);
+    }
+  }
+
+  wavFile(channels, rate) {
+    return this.#withSignals(channels, (pointers, lengths, count) =>
+      this.#engine.take(this.#engine.exports.engine_wav_file(pointers, lengths, count, rate), Uint8Array));
+  }
+
+  // Copies one signal in, calls the engine, takes its EngineResult.
+  #withSignal(pcm, call, Type = Float32Array) {
+    if (!isSignal(pcm)) throw new Error(NO_SOUND);
+    const engine = this.#engine;
+    return engine.withArrays([floats(pcm)], ([pointer]) => engine.take(call(pointer, pcm.length), Type));
+  }
+
+  // Copies several signals in and passes fn the arrays of their pointers and lengths.
+  #withSignals(signals, fn, minimum = 1) {
+    if (!Array.isArray(signals) || signals.length < minimum || !signals.every(isSignal)) throw new Error(NO_SOUND);
+    const engine = this.#engine;
+    return engine.withArrays(signals.map(floats), (pointers) =>
+      engine.withArrays([new Uint32Array(pointers), new Uint32Array(signals.map((s) => s.length))], ([p, l]) =>
+        fn(p, l, signals.length)));
+  }
+}
+
+const floats = (signal) => (signal instanceof Float32Array ? signal : Float32Array.from(signal));
+
+function isSignal(value) {
+  return value instanceof Float32Array || value instanceof Float64Array || Array.isArray(value);
+}
