@@ -66,7 +66,7 @@ void Mixer::applyConfig(const ConfigUpdate& config) {
     if (config.tempo) tempo_ = *config.tempo;
     if (config.master) master_ = *config.master;
     if (config.volumes) volumes_ = *config.volumes;
-    if (config.enabled) enabled_ = *config.enabled;
+    if (config.enabled) std::transform(config.enabled->begin(), config.enabled->end(), enabled_.begin(), [](double on) { return on == 1; });
     if (config.assign) std::transform(config.assign->begin(), config.assign->end(), assign_.begin(), [](double g) { return static_cast<int>(g); });
     if (config.stereo) stereo_ = *config.stereo;
     if (config.order) order_ = bells::checkedOrder(*config.order);

@@ -44,6 +44,8 @@ Refusal checkConfig(const ConfigUpdate& config) {
     if (config.master && !std::isfinite(*config.master)) return "config: master must be a number";
     if (config.volumes && !std::all_of(config.volumes->begin(), config.volumes->end(), [](double v) { return std::isfinite(v); }))
         return "config: volumes must be three numbers";
+    if (config.enabled && !std::all_of(config.enabled->begin(), config.enabled->end(), [](double on) { return on == 0 || on == 1; }))
+        return "config: enabled must be three switches";
     if (config.assign && !std::all_of(config.assign->begin(), config.assign->end(), [](double g) { return isWhole(g, -1, 2); }))
         return "config: assign must hold 15 groups from -1 to 2";
     return nullptr;

@@ -17,6 +17,7 @@ TEST_F(Input, ConfigWithABadFieldChangesNothing) {
         {.tempo = -60},
         {.master = INFINITY},
         {.volumes = std::array<double, 3>{0.5, nan, 0.5}},
+        {.enabled = std::array<double, 3>{1, nan, 1}},
         {.tempo = 90, .assign = std::array<double, 15>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3}},
         {.assign = std::array<double, 15>{0, 0, 0.5, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2}},
     };

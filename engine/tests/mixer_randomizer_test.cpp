@@ -72,7 +72,7 @@ TEST_F(Randomizer, TurnedOnMidBlockWaitsForTheNextBlock) {
 }
 
 TEST_F(Randomizer, SwitchedOffGroupChangesOnlyOnRequest) {
-    mixer.configure({.enabled = std::array<bool, 3>{false, true, true}});
+    mixer.configure({.enabled = std::array<double, 3>{0, 1, 1}});
     mixer.setRandom(true, poolOf({3, 0, 0}));
     mixer.start(std::nullopt, 0);
     renderToBeat(70);

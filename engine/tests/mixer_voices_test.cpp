@@ -131,7 +131,7 @@ TEST_F(Voices, ManualStrikesIgnoreGroupVolumesAndFollowThePlacement) {
 TEST_F(Voices, ScheduledStrikeOfASilencedBellIsNeitherHeardNorReportedNorRecorded) {
     mixer.setSamples(constantSounds(rate, 1, 1));
     auto assign = std::array<double, 15>{-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
-    mixer.configure({.enabled = std::array<bool, 3>{true, false, true}, .assign = assign});
+    mixer.configure({.enabled = std::array<double, 3>{1, 0, 1}, .assign = assign});
     mixer.record(1);
     mixer.start(Take{4, {{0, 0, 1}, {0, 3, 1}}}, 0);
     render(8);

@@ -45,7 +45,7 @@ struct ConfigUpdate {
     std::optional<double> tempo{};
     std::optional<double> master{};
     std::optional<std::array<double, bells::groupCount>> volumes{};
-    std::optional<std::array<bool, bells::groupCount>> enabled{};
+    std::optional<std::array<double, bells::groupCount>> enabled{};  // 0 or 1 each
     std::optional<std::array<double, bells::bellCount>> assign{};
     std::optional<bool> stereo{};
     std::optional<std::array<double, bells::bellCount>> order{};  // passes through checkedOrder
