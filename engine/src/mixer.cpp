@@ -28,7 +28,7 @@ Refusal checkAll(const std::vector<Pattern>& patterns) {
 }  // namespace
 
 Mixer::Mixer(double rate, ReportSink* sink) : rate_(std::isfinite(rate) && rate > 0 ? rate : 44100), sink_(sink) {
-    // Room for one frame's strikes past the limit, which ends the recording after the frame.
+    // Room for the strikes that can sound before the limit is next checked.
     recorded_.reserve(maxRecordedEvents + VoiceBank::hardLimit);
 }
 
