@@ -136,12 +136,11 @@ Refusal Mixer::setRandom(bool enabled, std::optional<std::vector<Pattern>> pool)
 
 Refusal Mixer::randomNow(std::optional<double> group) {
     if (group && !(*group == 0 || *group == 1 || *group == 2)) return "randomNow: group must be 0, 1 or 2";
-    if (mode_ == Mode::patterns) {
-        const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
-        replacePatterns(static_cast<int64_t>(std::floor(beat_ / 32)), true, only);
-    }
+    const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
+    // A replacement reports the state itself; otherwise one report follows anyway.
+    const bool replaced = mode_ == Mode::patterns && replacePatterns(static_cast<int64_t>(std::floor(beat_ / 32)), true, only);
+    if (!replaced) emitState();
     forgetUnused();
-    emitState();
     return nullptr;
 }
 

@@ -6,7 +6,9 @@ import { Mixer } from './mixer.mjs';
 class BellsProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    const engine = createEngine(options.processorOptions.wasm);
+    const wasm = options?.processorOptions?.wasm;
+    if (!wasm) throw new Error('bells: processorOptions.wasm must hold the bytes of engine.wasm');
+    const engine = createEngine(wasm);
     this.mixer = new Mixer(engine, sampleRate, (report) => this.port.postMessage(report));
     this.port.onmessage = ({ data }) => {
       this.mixer.audioFrame = currentFrame;

@@ -88,7 +88,8 @@ private:
 
     // Randomizer (mixer_randomizer.cpp)
     void checkRandomBlock(int64_t sixteenth);
-    void replacePatterns(int64_t block, bool immediate, std::optional<int> onlyGroup);
+    // False when no group had an alternative.
+    bool replacePatterns(int64_t block, bool immediate, std::optional<int> onlyGroup);
     bool fits(const Pattern& pattern, int group, int bells) const;
     int fittingCount(int group, int bells) const;
     const Pattern* fitting(int group, int bells, int index) const;
