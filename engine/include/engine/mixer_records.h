@@ -65,6 +65,10 @@ struct Arrangement {
 // Null when the record may enter the mixer, else why not. Messages are for developers.
 using Refusal = const char*;
 
+// Bounds that keep the clock's beat far inside what whole sixteenths can count.
+inline constexpr double maxTempo = 1000;
+inline constexpr double maxTakeLength = 10'000'000;
+
 Refusal checkPattern(const Pattern& pattern);
 Refusal checkTake(const Take& take);
 Refusal checkConfig(const ConfigUpdate& config);
