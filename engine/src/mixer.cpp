@@ -116,6 +116,7 @@ Refusal Mixer::setPattern(double group, std::optional<Pattern> pattern) {
         pending_[g] = stored;
     } else {
         patterns_[g] = stored;
+        ++patternRevision_;
     }
     forgetUnused();
     emitState();

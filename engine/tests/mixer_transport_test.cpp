@@ -53,6 +53,7 @@ TEST_F(Transport, PendingPatternEntersOnTheNextWholeBeatAtTheCommonPosition) {
     mixer.setPattern(0, everySixteenth(2, 0, 2));
     EXPECT_TRUE(sink.all.back().as<StateReport>()->pending[0]);
     EXPECT_EQ(mixer.pattern(0)->id, 1);
+    EXPECT_EQ(mixer.patternRevision(), revision);
 
     renderToBeat(11.5);
     const auto struck = strikes();
@@ -61,6 +62,13 @@ TEST_F(Transport, PendingPatternEntersOnTheNextWholeBeatAtTheCommonPosition) {
     EXPECT_NEAR((*first)->position, 11, near);
     EXPECT_EQ(mixer.patternRevision(), revision + 1);
     EXPECT_EQ(mixer.pattern(0)->id, 2);
+}
+
+TEST_F(Transport, PatternPickedWhileStoppedSoundsAtOnce) {
+    mixer.setPattern(1, everySixteenth(1, 1));
+    EXPECT_EQ(mixer.pattern(1)->id, 1);
+    EXPECT_EQ(mixer.patternRevision(), 1);
+    EXPECT_FALSE(sink.all.back().as<StateReport>()->pending[1]);
 }
 
 TEST_F(Transport, TakeSeekPlaysAnEventExactlyAtTheDestinationOnly) {
