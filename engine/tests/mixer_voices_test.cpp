@@ -37,7 +37,7 @@ TEST_F(Voices, SoftLimitReleasesTheOldestAndHardLimitDrops) {
     EXPECT_EQ(releasing(), releasingBefore + 1);  // but it still releases one
 }
 
-TEST_F(Voices, ReleasedVoiceFadesOutWithin1838Frames) {
+TEST_F(Voices, ReleasedVoiceIsRemovedAfter1838Frames) {
     mixer.setSamples(constantSounds(rate, 1, 0.01f));
     mixer.hit(0, 1);
     mixer.pause();
