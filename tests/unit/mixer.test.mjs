@@ -91,6 +91,50 @@ test('a hit sounds in the next block and is reported at its frame', () => {
   mixer.dispose();
 });
 
+test('a whole configuration and an arrangement arrive intact', () => {
+  const { mixer, reports, last } = mixerWithReports();
+  mixer.command({ type: 'samples', samples: sounds(1) });
+  mixer.command({
+    type: 'config',
+    tempo: 120,
+    master: 1,
+    volumes: [0.5, 0.5, 0.5],
+    enabled: [true, false, true],
+    assign: [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2],
+    stereo: true,
+    order: [13, 14, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0],
+  });
+  assert.equal(last('state').tempo, 120);
+  const first = (group) => ({ id: `p${group}`, group, count: 1, length: 32, events: [{ beat: 0, local: 1 }] });
+  for (const group of [1, 2]) mixer.command({ type: 'pattern', group, pattern: first(group) });
+  mixer.command({ type: 'start', beat: 0 });
+  const [left, right] = block();
+  for (let i = 0; i < 30; i += 1) mixer.render(left, right);  // the master glides to 1
+  // Only the big group sounds (the middle one is off); its voice 1 is the lowest bell of the order.
+  assert.deepEqual(reports.filter((r) => r.type === 'strike').map((r) => r.bell), [13]);
+  assert.ok(Math.abs(left[0] / right[0] - 0.45) < 1e-3);
+  assert.ok(Math.abs(right[0] - 0.5 * 0.2) < 1e-3);
+
+  mixer.command({ type: 'seek', beat: 40 });
+  mixer.command({
+    type: 'arrangement',
+    transportId: 9,
+    samples: sounds(0.5),
+    config: { tempo: 60 },
+    take: { length: 32, events: [{ beat: 7, bell: 1 }, { beat: 8.01, bell: 10, velocity: 0.5 }] },
+    patterns: [first(0), null, null],
+    randomEnabled: true,
+  });
+  const state = last('state');
+  assert.deepEqual(
+    { beat: state.beat, tempo: state.tempo, transportId: state.transportId, active: state.active },
+    { beat: 8, tempo: 60, transportId: 9, active: ['p0', null, null] },
+  );
+  for (let i = 0; i < 10; i += 1) mixer.render(left, right);
+  assert.deepEqual(reports.filter((r) => r.type === 'strike').map((r) => r.bell), [13, 10]);
+  mixer.dispose();
+});
+
 test('pattern ids come back as they were given', () => {
   const { mixer, last } = mixerWithReports();
   const id = { name: 'not a string' };
