@@ -307,9 +307,9 @@ export class Mixer {
     return Array.from({ length: count }, (_, i) => ({ beat: numbers[3 * i], bell: integers[6 * i + 2], velocity: numbers[3 * i + 2] }));
   }
 
-  #text(address) {
-    const memory = this.#engine.memory.buffer.byteLength;
-    const bytes = this.#engine.view(address, Math.min(200, memory - address), Uint8Array);
+  #text(pointer) {
+    const address = pointer >>> 0;
+    const bytes = this.#engine.view(address, Math.min(200, this.#engine.memory.buffer.byteLength - address), Uint8Array);
     let text = '';
     for (let i = 0; i < bytes.length && bytes[i] !== 0; i += 1) text += String.fromCharCode(bytes[i]);
     return text;
