@@ -116,9 +116,9 @@ export class Mixer {
     const frames = left.length;
     if (frames > this.#capacity) this.#reserve(frames);
     this.#exports.mixer_render(this.#host, frames, contextFrame === undefined ? NaN : num(contextFrame));
-    const [mixedLeft, mixedRight] = this.#channelsFor(frames);
-    left.set(mixedLeft);
-    if (right?.length === frames) right.set(mixedRight);
+    const mixed = this.#channelsFor(frames);
+    left.set(mixed.left);
+    if (right?.length === frames) right.set(mixed.right);
     this.#rethrowEmitError();
   }
 
@@ -235,7 +235,8 @@ export class Mixer {
     this.#channels = null;
   }
 
-  // Views of the engine's channels, made anew only when the block size or the memory changes.
+  // Views of the engine's channels, made anew only when the block size or the memory
+  // changes, so rendering leaves no garbage in the audio thread.
   #channelsFor(frames) {
     const memory = this.#engine.memory.buffer;
     if (this.#channels?.frames !== frames || this.#channels.memory !== memory) {
@@ -246,7 +247,7 @@ export class Mixer {
         right: this.#engine.view(this.#exports.mixer_right(this.#host), frames),
       };
     }
-    return [this.#channels.left, this.#channels.right];
+    return this.#channels;
   }
 
   #recordView() {
