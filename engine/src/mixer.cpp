@@ -28,7 +28,7 @@ Refusal checkAll(const std::vector<Pattern>& patterns) {
 }  // namespace
 
 Mixer::Mixer(double rate, ReportSink* sink) : rate_(std::isfinite(rate) && rate > 0 ? rate : 44100), sink_(sink) {
-    // Room for one frame's strikes past the limit, which ends the recording after the frame.
+    // Room for the strikes that can sound before the limit is next checked.
     recorded_.reserve(maxRecordedEvents + VoiceBank::hardLimit);
 }
 
@@ -66,7 +66,7 @@ void Mixer::applyConfig(const ConfigUpdate& config) {
     if (config.tempo) tempo_ = *config.tempo;
     if (config.master) master_ = *config.master;
     if (config.volumes) volumes_ = *config.volumes;
-    if (config.enabled) enabled_ = *config.enabled;
+    if (config.enabled) std::transform(config.enabled->begin(), config.enabled->end(), enabled_.begin(), [](double on) { return on == 1; });
     if (config.assign) std::transform(config.assign->begin(), config.assign->end(), assign_.begin(), [](double g) { return static_cast<int>(g); });
     if (config.stereo) stereo_ = *config.stereo;
     if (config.order) order_ = bells::checkedOrder(*config.order);
@@ -116,6 +116,7 @@ Refusal Mixer::setPattern(double group, std::optional<Pattern> pattern) {
         pending_[g] = stored;
     } else {
         patterns_[g] = stored;
+        ++patternRevision_;
     }
     forgetUnused();
     emitState();
@@ -136,12 +137,11 @@ Refusal Mixer::setRandom(bool enabled, std::optional<std::vector<Pattern>> pool)
 
 Refusal Mixer::randomNow(std::optional<double> group) {
     if (group && !(*group == 0 || *group == 1 || *group == 2)) return "randomNow: group must be 0, 1 or 2";
-    if (mode_ == Mode::patterns) {
-        const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
-        replacePatterns(static_cast<int64_t>(std::floor(beat_ / 32)), true, only);
-    }
+    const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
+    // A replacement reports the state itself; otherwise one report follows anyway.
+    const bool replaced = mode_ == Mode::patterns && replacePatterns(static_cast<int64_t>(std::floor(beat_ / 32)), true, only);
+    if (!replaced) emitState();
     forgetUnused();
-    emitState();
     return nullptr;
 }
 

@@ -20,7 +20,7 @@ void Mixer::checkRandomBlock(int64_t sixteenth) {
 
 // Random numbers are drawn in a fixed order: the group (block replacement only), then
 // one per changing group for its pattern.
-void Mixer::replacePatterns(int64_t block, bool immediate, std::optional<int> onlyGroup) {
+bool Mixer::replacePatterns(int64_t block, bool immediate, std::optional<int> onlyGroup) {
     randomBlock_ = block;
     const auto counts = bells::groupCounts(assign_);
     std::array<int, bells::groupCount> candidates{};
@@ -29,7 +29,7 @@ void Mixer::replacePatterns(int64_t block, bool immediate, std::optional<int> on
         if (counts[g] == 0 || (!immediate && !enabled_[g]) || (onlyGroup && *onlyGroup != g)) continue;
         if (fittingCount(g, counts[g]) > 0) candidates[candidateCount++] = g;
     }
-    if (candidateCount == 0) return;
+    if (candidateCount == 0) return false;
 
     int first = 0;
     int last = candidateCount;
@@ -48,6 +48,7 @@ void Mixer::replacePatterns(int64_t block, bool immediate, std::optional<int> on
         emit(RandomizedReport{patternRevision_, g, chosen->id, patternPosition(g)});
     }
     emitState();
+    return true;
 }
 
 bool Mixer::fits(const Pattern& pattern, int group, int bells) const {

@@ -29,7 +29,7 @@ Refusal checkPattern(const Pattern& pattern) {
 }
 
 Refusal checkTake(const Take& take) {
-    if (!(std::isfinite(take.length) && take.length >= 0)) return "take: length must be a number of beats, 0 or more";
+    if (!(take.length >= 0 && take.length <= maxTakeLength)) return "take: length must be from 0 to 10000000 beats";
     if (!allFinite(take.events, &TakeEvent::beat)) return "take: every event needs a beat";
     const auto& events = take.events;
     if (!std::all_of(events.begin(), events.end(), [](const TakeEvent& e) { return isWhole(e.bell, 0, bells::bellCount - 1); }))
@@ -39,11 +39,13 @@ Refusal checkTake(const Take& take) {
 }
 
 Refusal checkConfig(const ConfigUpdate& config) {
-    if (config.tempo && !(std::isfinite(*config.tempo) && *config.tempo > 0))
-        return "config: tempo must be a positive number of beats per minute";
+    if (config.tempo && !(*config.tempo > 0 && *config.tempo <= maxTempo))
+        return "config: tempo must be above 0 and at most 1000 beats per minute";
     if (config.master && !std::isfinite(*config.master)) return "config: master must be a number";
     if (config.volumes && !std::all_of(config.volumes->begin(), config.volumes->end(), [](double v) { return std::isfinite(v); }))
         return "config: volumes must be three numbers";
+    if (config.enabled && !std::all_of(config.enabled->begin(), config.enabled->end(), [](double on) { return on == 0 || on == 1; }))
+        return "config: enabled must be three switches";
     if (config.assign && !std::all_of(config.assign->begin(), config.assign->end(), [](double g) { return isWhole(g, -1, 2); }))
         return "config: assign must hold 15 groups from -1 to 2";
     return nullptr;

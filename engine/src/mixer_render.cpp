@@ -141,9 +141,9 @@ void Mixer::strike(int bell, double velocity, bool manual) {
     if (!voices_.start(*sound, group, velocity, manual)) return;
     emit(StrikeReport{bell, mode_ == Mode::take ? beat_ : patternPosition(group)});
     if (!recording_) return;
-    // The reserve holds one frame's strikes past the limit; the frame then ends the recording.
+    // Between two limit checks at most hardLimit strikes sound (voices only leave while
+    // mixing), so the reserve past the limit is never exceeded.
     if (recorded_.size() < recorded_.capacity()) recorded_.push_back({std::max(0.0, beat_ - recordStart_), bell, velocity});
-    if (!rendering_ && recorded_.size() >= static_cast<std::size_t>(maxRecordedEvents)) finishRecording();
 }
 
 }  // namespace velarin

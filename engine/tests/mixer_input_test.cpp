@@ -15,8 +15,10 @@ TEST_F(Input, ConfigWithABadFieldChangesNothing) {
         {.tempo = nan, .master = 0.5},
         {.tempo = 0},
         {.tempo = -60},
+        {.tempo = 1e300},
         {.master = INFINITY},
         {.volumes = std::array<double, 3>{0.5, nan, 0.5}},
+        {.enabled = std::array<double, 3>{1, nan, 1}},
         {.tempo = 90, .assign = std::array<double, 15>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3}},
         {.assign = std::array<double, 15>{0, 0, 0.5, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2}},
     };
@@ -64,6 +66,7 @@ TEST_F(Input, TakesWithBadFieldsAreRefusedWithoutStarting) {
     const std::vector<Take> bad{
         {nan, {}},
         {-1, {}},
+        {1e300, {}},
         {8, {{0, 15, 1}}},
         {8, {{0, -1, 1}}},
         {8, {{0, 2.5, 1}}},

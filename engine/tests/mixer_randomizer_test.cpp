@@ -72,7 +72,7 @@ TEST_F(Randomizer, TurnedOnMidBlockWaitsForTheNextBlock) {
 }
 
 TEST_F(Randomizer, SwitchedOffGroupChangesOnlyOnRequest) {
-    mixer.configure({.enabled = std::array<bool, 3>{false, true, true}});
+    mixer.configure({.enabled = std::array<double, 3>{0, 1, 1}});
     mixer.setRandom(true, poolOf({3, 0, 0}));
     mixer.start(std::nullopt, 0);
     renderToBeat(70);
@@ -87,6 +87,7 @@ TEST_F(Randomizer, ChangeNowWhileStoppedChangesEveryGroupAndStrikesNothing) {
     mixer.setSamples(constantSounds(rate, 0.1, 1));
     mixer.setRandom(false, poolOf({2, 2, 2}));
     mixer.seek(40);
+    const auto statesBefore = sink.of<StateReport>().size();
     mixer.randomNow(std::nullopt);
     const auto changed = randomized();
     ASSERT_EQ(changed.size(), 3u);
@@ -96,7 +97,8 @@ TEST_F(Randomizer, ChangeNowWhileStoppedChangesEveryGroupAndStrikesNothing) {
         EXPECT_EQ(mixer.pattern(g)->id, g * 10 + 1);
         EXPECT_EQ(changed[g]->position, 8);
     }
-    EXPECT_TRUE(sink.all.back().as<StateReport>());
+    EXPECT_EQ(sink.of<StateReport>().back(), &sink.all.back());
+    EXPECT_EQ(sink.of<StateReport>().size(), statesBefore + 1);
     render(1000);
     EXPECT_TRUE(strikes().empty());
 }

@@ -53,6 +53,7 @@ TEST_F(Transport, PendingPatternEntersOnTheNextWholeBeatAtTheCommonPosition) {
     mixer.setPattern(0, everySixteenth(2, 0, 2));
     EXPECT_TRUE(sink.all.back().as<StateReport>()->pending[0]);
     EXPECT_EQ(mixer.pattern(0)->id, 1);
+    EXPECT_EQ(mixer.patternRevision(), revision);
 
     renderToBeat(11.5);
     const auto struck = strikes();
@@ -61,6 +62,13 @@ TEST_F(Transport, PendingPatternEntersOnTheNextWholeBeatAtTheCommonPosition) {
     EXPECT_NEAR((*first)->position, 11, near);
     EXPECT_EQ(mixer.patternRevision(), revision + 1);
     EXPECT_EQ(mixer.pattern(0)->id, 2);
+}
+
+TEST_F(Transport, PatternPickedWhileStoppedSoundsAtOnce) {
+    mixer.setPattern(1, everySixteenth(1, 1));
+    EXPECT_EQ(mixer.pattern(1)->id, 1);
+    EXPECT_EQ(mixer.patternRevision(), 1);
+    EXPECT_FALSE(sink.all.back().as<StateReport>()->pending[1]);
 }
 
 TEST_F(Transport, TakeSeekPlaysAnEventExactlyAtTheDestinationOnly) {
@@ -123,6 +131,35 @@ TEST_F(Transport, NewRecordingDeliversTheRunningOne) {
     EXPECT_EQ(recorded[0]->as<RecordedReport>()->recordId, 1);
     EXPECT_EQ(recorded[0]->recorded.size(), 1u);
     EXPECT_TRUE(mixer.recording());
+}
+
+TEST(RecordingLimits, EndsAfterFiveMinutes) {
+    Capture sink;
+    Mixer mixer(100, &sink);
+    mixer.record(1);
+    std::vector<float> left(100);
+    for (int second = 0; second < 299; ++second) mixer.render(left, {});
+    EXPECT_TRUE(mixer.recording());
+    mixer.render(left, {});
+    EXPECT_FALSE(mixer.recording());
+    ASSERT_EQ(sink.of<RecordedReport>().size(), 1u);
+    EXPECT_EQ(sink.of<RecordedReport>()[0]->report.audioTime, 299.99);
+}
+
+TEST(RecordingLimits, EndsAt12000Strikes) {
+    Capture sink;
+    Mixer mixer(1000, &sink);
+    SoundSet sounds;
+    for (auto& sound : sounds) sound.assign(1, 0.1f);
+    mixer.setSamples(std::move(sounds));
+    mixer.configure({.tempo = 300});
+    Take take{200, {}};
+    for (int i = 0; i < 12010; ++i) take.events.push_back({i * 0.01, static_cast<double>(i % 15), 1});
+    mixer.record(1);
+    mixer.start(std::move(take), 0);
+    std::vector<float> left(128);
+    while (mixer.recording()) mixer.render(left, {});
+    EXPECT_EQ(sink.of<RecordedReport>().at(0)->recorded.size(), 12000u);
 }
 
 TEST_F(Transport, SeekIsRefusedWhileRecordingButStillReported) {

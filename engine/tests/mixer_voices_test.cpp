@@ -37,7 +37,7 @@ TEST_F(Voices, SoftLimitReleasesTheOldestAndHardLimitDrops) {
     EXPECT_EQ(releasing(), releasingBefore + 1);  // but it still releases one
 }
 
-TEST_F(Voices, ReleasedVoiceFadesOutWithin1838Frames) {
+TEST_F(Voices, ReleasedVoiceIsRemovedAfter1838Frames) {
     mixer.setSamples(constantSounds(rate, 1, 0.01f));
     mixer.hit(0, 1);
     mixer.pause();
@@ -131,7 +131,7 @@ TEST_F(Voices, ManualStrikesIgnoreGroupVolumesAndFollowThePlacement) {
 TEST_F(Voices, ScheduledStrikeOfASilencedBellIsNeitherHeardNorReportedNorRecorded) {
     mixer.setSamples(constantSounds(rate, 1, 1));
     auto assign = std::array<double, 15>{-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
-    mixer.configure({.enabled = std::array<bool, 3>{true, false, true}, .assign = assign});
+    mixer.configure({.enabled = std::array<double, 3>{1, 0, 1}, .assign = assign});
     mixer.record(1);
     mixer.start(Take{4, {{0, 0, 1}, {0, 3, 1}}}, 0);
     render(8);

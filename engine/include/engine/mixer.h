@@ -56,11 +56,9 @@ public:
     double patternPosition(int group, double beat) const;
     double patternPosition(int group) const { return patternPosition(group, beat_); }
 
-    double rate() const { return rate_; }
     double beat() const { return beat_; }
     bool playing() const { return playing_; }
     bool recording() const { return recording_; }
-    int64_t frame() const { return frame_; }
     int64_t patternRevision() const { return patternRevision_; }
     const VoiceBank& voices() const { return voices_; }
     const Pattern* pattern(int group) const { return patterns_[group]; }
@@ -90,7 +88,8 @@ private:
 
     // Randomizer (mixer_randomizer.cpp)
     void checkRandomBlock(int64_t sixteenth);
-    void replacePatterns(int64_t block, bool immediate, std::optional<int> onlyGroup);
+    // False when no group had an alternative.
+    bool replacePatterns(int64_t block, bool immediate, std::optional<int> onlyGroup);
     bool fits(const Pattern& pattern, int group, int bells) const;
     int fittingCount(int group, int bells) const;
     const Pattern* fitting(int group, int bells, int index) const;

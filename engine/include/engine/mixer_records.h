@@ -45,7 +45,7 @@ struct ConfigUpdate {
     std::optional<double> tempo{};
     std::optional<double> master{};
     std::optional<std::array<double, bells::groupCount>> volumes{};
-    std::optional<std::array<bool, bells::groupCount>> enabled{};
+    std::optional<std::array<double, bells::groupCount>> enabled{};  // 0 or 1 each
     std::optional<std::array<double, bells::bellCount>> assign{};
     std::optional<bool> stereo{};
     std::optional<std::array<double, bells::bellCount>> order{};  // passes through checkedOrder
@@ -64,6 +64,10 @@ struct Arrangement {
 
 // Null when the record may enter the mixer, else why not. Messages are for developers.
 using Refusal = const char*;
+
+// Bounds that keep the clock's beat far inside what whole sixteenths can count.
+inline constexpr double maxTempo = 1000;
+inline constexpr double maxTakeLength = 10'000'000;
 
 Refusal checkPattern(const Pattern& pattern);
 Refusal checkTake(const Take& take);
