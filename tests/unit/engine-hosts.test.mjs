@@ -2,15 +2,10 @@
 // (where there is no fetch and no TextDecoder), in Debian's headless Chromium.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { existsSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
-import { delimiter, extname, join, normalize } from 'node:path';
-import { chromium } from 'playwright-core';
 
-const wasmPath = `${process.env.VELARIN_BUILD ?? 'build'}/engine/engine.wasm`;
-const chromiumPath = process.env.PATH.split(delimiter).map((dir) => join(dir, 'chromium')).find(existsSync);
-const types = { '.mjs': 'text/javascript', '.js': 'text/javascript', '.html': 'text/html', '.wasm': 'application/wasm' };
+import { launchBrowser } from '../support/browser.mjs';
+import { serveWeb } from '../support/web-server.mjs';
+
 
 const pages = {
   '/host.html': '<!doctype html><meta charset="utf-8"><title>engine hosts</title>',
@@ -34,29 +29,12 @@ const pages = {
     });`,
 };
 
-async function serve() {
-  const server = createServer(async (request, response) => {
-    const path = new URL(request.url, 'http://localhost').pathname;
-    try {
-      const body = pages[path] ?? (path === '/engine.wasm'
-        ? await readFile(wasmPath)
-        : await readFile(join('web', normalize(path).replace(/^(\.\.[/\\])+/, ''))));
-      response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return server;
-}
-
 test('engine.mjs loads and reports Russian errors in a page, a worker and the audio worklet', async () => {
-  const server = await serve();
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--autoplay-policy=no-user-gesture-required'] });
+  const server = await serveWeb(pages);
+  const browser = await launchBrowser();
   try {
     const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/host.html`);
+    await page.goto(`${server.origin}/host.html`);
     const messages = await page.evaluate(async () => {
       const { loadEngine } = await import('./workers/engine.mjs');
       const { SignalTools } = await import('./workers/signal.mjs');

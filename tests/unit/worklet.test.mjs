@@ -2,41 +2,16 @@
 // engine's bytes in processorOptions, driven through the node's port as the page does.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { existsSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
-import { delimiter, extname, join, normalize } from 'node:path';
-import { chromium } from 'playwright-core';
 
-const wasmPath = `${process.env.VELARIN_BUILD ?? 'build'}/engine/engine.wasm`;
-const chromiumPath = process.env.PATH.split(delimiter).map((dir) => join(dir, 'chromium')).find(existsSync);
-const types = { '.mjs': 'text/javascript', '.js': 'text/javascript', '.html': 'text/html', '.wasm': 'application/wasm' };
-
-async function serve() {
-  const server = createServer(async (request, response) => {
-    const path = new URL(request.url, 'http://localhost').pathname;
-    try {
-      const body = path === '/host.html'
-        ? '<!doctype html><meta charset="utf-8"><title>bells</title>'
-        : path === '/engine.wasm'
-          ? await readFile(wasmPath)
-          : await readFile(join('web', normalize(path).replace(/^(\.\.[/\\])+/, '')));
-      response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return server;
-}
+import { launchBrowser } from '../support/browser.mjs';
+import { serveWeb } from '../support/web-server.mjs';
 
 test('the processor "bells" plays a hit and reports it through its port', async () => {
-  const server = await serve();
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--autoplay-policy=no-user-gesture-required'] });
+  const server = await serveWeb({ '/host.html': '<!doctype html><meta charset="utf-8"><title>bells</title>' });
+  const browser = await launchBrowser();
   try {
     const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/host.html`);
+    await page.goto(`${server.origin}/host.html`);
     const heard = await page.evaluate(async () => {
       const wasm = await (await fetch('/engine.wasm')).arrayBuffer();
       const context = new AudioContext({ latencyHint: 'interactive' });
