@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import { launchBrowser } from '../support/browser.mjs';
 import { serveWeb } from '../support/web-server.mjs';
 
-
 const pages = {
   '/host.html': '<!doctype html><meta charset="utf-8"><title>engine hosts</title>',
   '/worker.mjs': `
