@@ -2,6 +2,8 @@
 # Resident memory of the launcher while it saves a 200 MiB upload: the body must stream to
 # the file in blocks, so the peak should stay within a few MiB of the idle figure.
 set -euo pipefail
+source "$(dirname "$0")/../port.sh"
+require_free_launcher_port
 build=$1
 report=bench/out/downloads.md
 work=$(mktemp -d)

@@ -2,6 +2,8 @@
 # The launcher against nginx serving the same files, with wrk, in one run; and the
 # launcher's resident memory after start against the size of its bundle.
 set -euo pipefail
+source "$(dirname "$0")/../port.sh"
+require_free_launcher_port
 build=$1
 report=bench/out/launcher.md
 work=$(mktemp -d)
