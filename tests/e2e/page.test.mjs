@@ -31,7 +31,7 @@ test('the page loads its modules and sends the heartbeat every 10 s', async () =
   await page.goto(APP_URL);
   assert.equal((await moduleResponse).headers()['content-type'], 'application/javascript');
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-  assert.equal(await page.locator('h1').textContent(), 'Velarin');
+  assert.equal(await page.locator('.brand-title').textContent(), 'Velarin');
 
   const loadedAt = Date.now();
   const heartbeat = await page.waitForResponse((response) => response.url().endsWith('/api/alive'), { timeout: 15000 });
