@@ -11,10 +11,6 @@ export function progress(p) {
   document.getElementById('busyProgress').value = p;
 }
 
-export function busy() {
-  return running;
-}
-
 // A second task while one runs is refused without a word.
 export async function work(label, fn) {
   if (running) return;

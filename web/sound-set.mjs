@@ -2,7 +2,7 @@
 // the bell order and distribution.
 import { BELL_COUNT, checkedOrder } from './bell-groups.mjs';
 
-export const SAMPLE_NAME_LIMIT = 100;
+const SAMPLE_NAME_LIMIT = 100;
 const HZ_MIN = 20;
 const HZ_MAX = 12000;
 

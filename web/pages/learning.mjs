@@ -4,7 +4,7 @@ import { html } from '../html.mjs';
 import { LESSONS, pageHead, scoreButton, studyLinks } from './common.mjs';
 import { s } from '../state.mjs';
 
-export const HELP_SECTIONS = Object.freeze([
+const HELP_SECTIONS = Object.freeze([
   '1. Колокола и три партии',
   '2. Играть, остановить, перемотать',
   '3. Клавиатура и собственная запись',
