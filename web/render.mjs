@@ -16,7 +16,7 @@ import { session } from './session.mjs';
 import { s } from './state.mjs';
 
 // Page id → builder. The training preview is the score page over a loaded take.
-export const pages = {
+const pages = {
   score: scorePage,
   training: scorePage,
   bells: bellsPage,

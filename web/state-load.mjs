@@ -37,13 +37,13 @@ function usableConfig(config) {
 function mendedConfig(config) {
   const defaults = defaultConfig();
   if (!usableConfig(config)) return defaults;
-  const level = (value, fallback) => (typeof value === 'number' && value >= 0 && value <= 1 ? value : fallback);
-  const triple = (value, check, fallback) => (Array.isArray(value) && value.length === 3 && value.every(check) ? value : fallback);
+  const isLevel = (value) => typeof value === 'number' && value >= 0 && value <= 1;
+  const perGroupOf = (value, check, fallback) => (Array.isArray(value) && value.length === 3 && value.every(check) ? value : fallback);
   return {
     ...config,
-    master: level(config.master, defaults.master),
-    volumes: triple(config.volumes, (v) => level(v, null) !== null, defaults.volumes),
-    enabled: triple(config.enabled, (v) => typeof v === 'boolean', defaults.enabled),
+    master: isLevel(config.master) ? config.master : defaults.master,
+    volumes: perGroupOf(config.volumes, isLevel, defaults.volumes),
+    enabled: perGroupOf(config.enabled, (value) => typeof value === 'boolean', defaults.enabled),
     stereo: config.stereo === true,
   };
 }

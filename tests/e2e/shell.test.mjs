@@ -329,3 +329,44 @@ test('the launcher serves the application icon with seven sizes', async () => {
     assert.equal((await fetch(new URL(`/${name}`, APP_URL))).status, 200, name);
   }
 });
+
+test('the frame: space for the transport bar, print shows only the print area', async () => {
+  const { page, close } = await openApp({ viewport: { width: 400, height: 800 } });
+  const [space, height] = await page.evaluate(() => [
+    document.documentElement.style.getPropertyValue('--transport-space'),
+    document.getElementById('transport').getBoundingClientRect().height,
+  ]);
+  assert.equal(space, `${height + 48}px`);
+  await page.emulateMedia({ media: 'print' });
+  const shown = await page.evaluate(() => [...document.body.children]
+    .filter((element) => getComputedStyle(element).display !== 'none').map((element) => element.id));
+  assert.deepEqual(shown, ['printArea']);
+  await close();
+});
+
+test('on a desktop a telephone link copies the number, or shows it when copying fails', async () => {
+  for (const permitted of [true, false]) {
+    const { page, close } = await openApp();
+    if (permitted) {
+      await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    } else {
+      await page.evaluate(() => { navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError')); });
+    }
+    await page.evaluate(() => {
+      const link = document.createElement('a');
+      link.href = 'tel:+10000000000';
+      link.textContent = '+1 000 000-00-00';
+      document.getElementById('content').append(link);
+    });
+    await page.click('#content a[href^="tel:"]');
+    if (permitted) {
+      await page.waitForFunction(() => document.getElementById('message').textContent === 'Номер телефона скопирован.');
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '+1 000 000-00-00');
+    } else {
+      await page.waitForFunction(() => document.getElementById('dialog').open);
+      assert.equal(await page.locator('#dialog').getAttribute('aria-label'), 'Телефон');
+      assert.equal(await page.locator('#dialogBody [data-original]').textContent(), '+1 000 000-00-00');
+    }
+    await close();
+  }
+});
