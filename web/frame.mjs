@@ -10,8 +10,9 @@ const TRANSPORT_MARGIN_PX = 48;
 
 function keepTransportSpace() {
   const bar = document.getElementById('transport');
+  // The layout height, not the drawn one: the variable is read inside the zoomed body.
   const update = () => {
-    const height = bar.getBoundingClientRect().height;
+    const height = bar.offsetHeight;
     if (height) document.documentElement.style.setProperty('--transport-space', `${height + TRANSPORT_MARGIN_PX}px`);
   };
   update();

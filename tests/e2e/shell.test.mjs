@@ -334,7 +334,7 @@ test('the frame: space for the transport bar, print shows only the print area', 
   const { page, close } = await openApp({ viewport: { width: 400, height: 800 } });
   const [space, height] = await page.evaluate(() => [
     document.documentElement.style.getPropertyValue('--transport-space'),
-    document.getElementById('transport').getBoundingClientRect().height,
+    document.getElementById('transport').offsetHeight,
   ]);
   assert.equal(space, `${height + 48}px`);
   await page.emulateMedia({ media: 'print' });
