@@ -5,13 +5,14 @@ import { setUpDialog } from './dialog.mjs';
 import { listen } from './events.mjs';
 import { setUpFrame } from './frame.mjs';
 import { startHeartbeat } from './host.mjs';
+import { markupText } from './html.mjs';
 import { languageOptions } from './localization.mjs';
 import { message } from './message.mjs';
 import { listenForPreviousVersion } from './previous-version.mjs';
 import { render } from './render.mjs';
 
 startHeartbeat();
-document.getElementById('language').innerHTML = String(languageOptions());
+document.getElementById('language').innerHTML = markupText(languageOptions());
 setUpDialog();
 listen();
 setUpFrame();

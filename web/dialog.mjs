@@ -1,4 +1,5 @@
 // The one modal dialog of the page.
+import { markupText } from './html.mjs';
 import { localize } from './localization.mjs';
 
 const KIND_CLASSES = Object.freeze({
@@ -18,7 +19,7 @@ function pauseAudio(root) {
 export function dialog(markup, kind = '') {
   const box = element();
   for (const name of Object.values(KIND_CLASSES)) box.classList.toggle(name, name === KIND_CLASSES[kind]);
-  body().innerHTML = String(markup);
+  body().innerHTML = markupText(markup);
   localize(body());
   box.setAttribute('aria-label', body().querySelector('h2')?.textContent.trim() ?? '');
   if (!box.open) box.showModal();

@@ -30,6 +30,11 @@ export function html(strings, ...values) {
   return new Markup(text);
 }
 
+// What may go into innerHTML: markup as it is, anything else as escaped text.
+export function markupText(value) {
+  return value instanceof Markup ? value.text : escapeHtml(value);
+}
+
 // Picker options from [value, label] pairs; loose comparison so 3 selects "3".
 export function options(pairs, current) {
   return html`${pairs.map(([value, label]) => html`<option value="${value}"${value == current ? trusted(' selected') : ''}>${label}</option>`)}`;

@@ -2,6 +2,7 @@
 import {
   applyView, markNavigationEntry, showLanguageNote, updateHistoryButtons, updateNavigation,
 } from './frame-view.mjs';
+import { markupText } from './html.mjs';
 import { localize } from './localization.mjs';
 import { PageHistory } from './page-history.mjs';
 import { aboutPage, historyPage } from './pages/about.mjs';
@@ -48,7 +49,7 @@ export function render() {
   showLanguageNote();
   markNavigationEntry(s.page, { preview, displayedTake: preview ? null : session.take });
   const build = Object.hasOwn(pages, s.page) ? pages[s.page] : aboutPage;
-  document.getElementById('content').innerHTML = String(build());
+  document.getElementById('content').innerHTML = markupText(build());
   applyView();
   localize();
 }

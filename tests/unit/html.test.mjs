@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { escapeHtml, html, options, trusted } from '../../web/html.mjs';
+import { escapeHtml, html, markupText, options, trusted } from '../../web/html.mjs';
 
 test('escapeHtml turns the five characters into entities', () => {
   assert.equal(escapeHtml(`<a href="x" title='y'>&</a>`), '&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;');
@@ -30,4 +30,9 @@ test('options select the current value by loose comparison and escape labels', (
   const markup = String(options([[1, 'Один'], ['2', '<два>']], '1'));
   assert.equal(markup, '<option value="1" selected>Один</option><option value="2">&lt;два&gt;</option>');
   assert.match(String(options([['3', 'x']], 3)), /selected/);
+});
+
+test('markupText lets markup through and escapes plain text', () => {
+  assert.equal(markupText(html`<p>${'<b>'}</p>`), '<p>&lt;b&gt;</p>');
+  assert.equal(markupText('<p>'), '&lt;p&gt;');
 });
