@@ -1,4 +1,5 @@
 // The one modal dialog of the page.
+import { pauseAudioElements } from './audio-elements.mjs';
 import { markupText } from './html.mjs';
 import { localize } from './localization.mjs';
 
@@ -12,10 +13,6 @@ const KIND_CLASSES = Object.freeze({
 const element = () => document.getElementById('dialog');
 const body = () => document.getElementById('dialogBody');
 
-function pauseAudio(root) {
-  for (const audio of root.querySelectorAll('audio')) audio.pause();
-}
-
 export function dialog(markup, kind = '') {
   const box = element();
   for (const name of Object.values(KIND_CLASSES)) box.classList.toggle(name, name === KIND_CLASSES[kind]);
@@ -27,7 +24,7 @@ export function dialog(markup, kind = '') {
 
 export function closeDialog() {
   const box = element();
-  pauseAudio(box);
+  pauseAudioElements(box);
   if (box.open) box.close();
 }
 
@@ -51,5 +48,5 @@ export function showDialogError(text) {
 export function setUpDialog() {
   const box = element();
   document.getElementById('dialogClose').addEventListener('click', closeDialog);
-  box.addEventListener('cancel', () => pauseAudio(box));
+  box.addEventListener('cancel', () => pauseAudioElements(box));
 }

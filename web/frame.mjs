@@ -1,10 +1,11 @@
 // Listeners of the fixed frame: the space kept free for the transport bar, the scroll
 // position of the current page, a hidden page, and telephone links on desktops.
+import { pauseAudioElements } from './audio-elements.mjs';
 import { dialog } from './dialog.mjs';
 import { dialingDevice } from './host.mjs';
 import { html } from './html.mjs';
 import { message } from './message.mjs';
-import { history, pauseAllAudio } from './render.mjs';
+import { history } from './render.mjs';
 
 const TRANSPORT_MARGIN_PX = 48;
 
@@ -26,7 +27,7 @@ function followScroll() {
 
 function pauseWhenHidden() {
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) pauseAllAudio();
+    if (document.hidden) pauseAudioElements();
   });
 }
 

@@ -1,4 +1,5 @@
 // Drawing the content area for the current page, and moving through the page history.
+import { pauseAudioElements } from './audio-elements.mjs';
 import {
   applyView, markNavigationEntry, showLanguageNote, updateHistoryButtons, updateNavigation,
 } from './frame-view.mjs';
@@ -36,10 +37,6 @@ const pages = {
 export const history = new PageHistory();
 let traversing = false;
 
-export function pauseAllAudio(root = document) {
-  for (const audio of root.querySelectorAll('audio')) audio.pause();
-}
-
 export function render() {
   if (s.page === 'training' && !session.take) s.page = 'score';
   const preview = s.page === 'training';
@@ -57,7 +54,7 @@ export function render() {
 export function traversePages(delta) {
   const route = history.traverse(delta);
   if (!route) return;
-  pauseAllAudio();
+  pauseAudioElements();
   s.page = route.page;
   if (route.lesson) s.lesson = route.lesson;
   traversing = true;
@@ -70,7 +67,7 @@ export function traversePages(delta) {
 }
 
 export function goToPage(page) {
-  pauseAllAudio();
+  pauseAudioElements();
   s.page = page;
   render();
 }
