@@ -28,6 +28,11 @@ export function appleShareSheet(scope = globalThis) {
   return /iPhone|iPad/.test(agent) && typeof scope.navigator?.canShare === 'function';
 }
 
+// Devices that can dial a telephone link themselves.
+export function dialingDevice(scope = globalThis) {
+  return /android|iphone|ipad|mobile/i.test(scope.navigator?.userAgent ?? '');
+}
+
 export function heartbeatWanted(scope = globalThis) {
   return !selfContainedEdition(scope) && servedByLauncher(scope.location);
 }

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launchBrowser } from '../support/browser.mjs';
+import { collectPageErrors, launchBrowser } from '../support/browser.mjs';
 import { APP_URL, makeSandbox, startServingLauncher } from '../support/launcher.mjs';
 
 let sandbox;
@@ -23,15 +23,13 @@ after(async () => {
 
 test('the page loads its modules and sends the heartbeat every 10 s', async () => {
   const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  const errors = collectPageErrors(page);
 
   const moduleResponse = page.waitForResponse((response) => response.url().endsWith('/host.mjs'));
   await page.goto(APP_URL);
   assert.equal((await moduleResponse).headers()['content-type'], 'application/javascript');
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-  assert.equal(await page.locator('h1').textContent(), 'Velarin');
+  assert.equal(await page.locator('.brand-title').textContent(), 'Velarin');
 
   const loadedAt = Date.now();
   const heartbeat = await page.waitForResponse((response) => response.url().endsWith('/api/alive'), { timeout: 15000 });

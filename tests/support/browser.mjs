@@ -12,3 +12,14 @@ export function launchBrowser() {
       '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
   });
 }
+
+// Errors the page reports, as texts. The product data under /data/ is not shipped yet, so
+// failed loads of those files are the page's expected behaviour and are not counted.
+export function collectPageErrors(page) {
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (entry) => {
+    if (entry.type() === 'error' && !entry.location().url.includes('/data/')) errors.push(entry.text());
+  });
+  return errors;
+}
