@@ -47,13 +47,14 @@ function hand(limb, style) {
 }
 
 const BOOT = 'M0 -2 C13 -2 18 12 18 28 C18 46 16 60 14 74 L-14 74 C-16 60 -18 46 -18 28 C-18 12 -13 -2 0 -2 Z';
+const SOLE = 'M0 -5 C15 -5 21 11 21 28 C21 46 19 60 17 74 L-17 74 C-19 60 -21 46 -21 28 C-21 11 -15 -5 0 -5 Z';
 const BOOT_DETAIL = 'M-15 18 C-8 12 8 12 15 18 M-6 30 H6 M-6 36 H6 M-6 42 H6 M-8 26 C-4 28 4 28 8 26';
 
 function foot(limb, style) {
   const toWorld = ([x, y]) => add(limb.at, rotate([x, y], limb.angle));
   const ankle = toWorld([0, 52]);
   const transform = `translate(${pt(limb.at)}) rotate(${num((limb.angle * 180) / Math.PI)})`;
-  const boot = group({ transform }, shape(BOOT, style.boot),
+  const boot = group({ transform }, shape(SOLE, style.sole), shape(BOOT, style.boot),
     style.shine ? el('ellipse', { cx: -5, cy: 10, rx: 6, ry: 9, ...style.shine }) : '',
     el('path', { d: BOOT_DETAIL, fill: 'none', stroke: style.crease.stroke === style.ink ? style.ink : '#8a6a50', 'stroke-width': 1.1, 'stroke-linecap': 'round' }));
   const leg = shape(limbSegment(ankle, limb.hip, 52, 80), style.trousers);

@@ -19,7 +19,7 @@ export const GROUPS = [
   {
     prefix: 'b', limb: 'foot', bellWidths: [98, 86, 77, 69, 62], span: [0, 446], maxGap: 20, horizon: { sill: 176, floor: 196 },
     rope: { width: 5 }, pedal: { far: 218, near: 264, farWidth: 30, nearWidth: 42, press: 9 },
-    foot: { hip: [300, 520], rest: [243, 248] },
+    foot: { hip: [300, 520], rest: [243, 232] },
   },
 ];
 
