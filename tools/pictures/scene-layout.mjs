@@ -70,8 +70,11 @@ function handScene(group, frame, bells) {
     const [tail, grip] = active.points;
     limb = { kind: 'hand', side: group.limb, pose: 'grip', at: grip, angle: -Math.atan2(grip[0] - tail[0], grip[1] - tail[1]) };
   } else {
+    // The hand rests in the gap between two ropes; its palm lies on the far side of its
+    // grip point, so the point moves the other way to centre the hand.
     const [a, b] = hand.rest.map((p) => bells[p - 1].cx);
-    limb = { kind: 'hand', side: group.limb, pose: 'rest', at: [(a + b) / 2, hand.grip + 22], angle: direction * 0.18 };
+    const at = [(a + b) / 2 - direction * 11 * hand.scale, hand.grip + 22];
+    limb = { kind: 'hand', side: group.limb, pose: 'rest', at, angle: direction * 0.18 };
   }
   limb.scale = hand.scale;
   limb.shoulder = direction > 0 ? [WIDTH + 50, HEIGHT + 90] : [-50, HEIGHT + 90];
