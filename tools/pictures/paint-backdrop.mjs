@@ -1,7 +1,7 @@
 // The belfry around the bells: wall, an arched opening onto the hills, the sill, the floor
 // and the beam the bells hang from.
 import { BEAM, OPENING } from './scene-layout.mjs';
-import { el, group, line, shape } from './svg.mjs';
+import { group, line, shape, strokePath } from './svg.mjs';
 
 const ARCH_RISE = 70;
 const VANISHING_POINT = [240, -420];
@@ -14,7 +14,7 @@ function opening(style, sill) {
     + ` S${left + 280} ${sill - 52} ${left + 330} ${sill - 34} S${right - 20} ${sill - 26} ${right} ${sill - 30}`
     + ` L${right} ${sill} L${left} ${sill} Z`;
   return shape(d, style.sky) + shape(hills, style.hills)
-    + el('path', { d, fill: 'none', stroke: style.ink, 'stroke-width': 2.2, 'stroke-opacity': 0.55 });
+    + strokePath(d, { stroke: style.ink, width: 2.2, opacity: 0.55 });
 }
 
 function floor(style, width, height, top) {
@@ -25,8 +25,8 @@ function floor(style, width, height, top) {
     seams.push(line([start, [x, height]]));
   }
   return shape(`M0 ${top} H${width} V${height} H0 Z`, style.floor)
-    + el('path', { d: seams.join(' '), stroke: style.seam.stroke, 'stroke-width': style.seam.width, 'stroke-opacity': 0.6 })
-    + el('path', { d: `M0 ${top} H${width}`, stroke: style.ink, 'stroke-width': 1.4 });
+    + strokePath(seams.join(' '), { ...style.seam, opacity: 0.6 })
+    + strokePath(`M0 ${top} H${width}`, { stroke: style.ink, width: 1.4 });
 }
 
 export function backdrop(style, { width, height, horizon }) {
@@ -44,5 +44,5 @@ export function beam(style, width) {
     const y = BEAM.top + (BEAM.bottom - BEAM.top) * k;
     return `M${-4 + i * 37} ${y} C${120 + i * 20} ${y - 2} ${260 - i * 30} ${y + 2} ${width + 4} ${y - 1}`;
   }).join(' ');
-  return shape(d, style.beam) + el('path', { d: grain, fill: 'none', stroke: style.grain.stroke, 'stroke-width': style.grain.width, 'stroke-opacity': 0.7 });
+  return shape(d, style.beam) + strokePath(grain, { ...style.grain, opacity: 0.7 });
 }

@@ -1,7 +1,7 @@
 // One bell: its hanger on the beam, the bronze body with its belts, the open mouth and the
 // clapper, plus the glow and sound marks of a bell being struck.
 import { BEAM, bellMouth } from './scene-layout.mjs';
-import { el, group, num, pt, shape } from './svg.mjs';
+import { el, group, num, pt, shape, strokePath } from './svg.mjs';
 
 // Half the body's width at a fraction of its height, for the belts.
 const PROFILE = [[0, 0.3], [0.3, 0.315], [0.6, 0.345], [0.8, 0.38], [0.9, 0.42], [1, 0.5]];
@@ -38,7 +38,7 @@ function belts(bell, style) {
     return `M${pt([bell.cx - hw, y])} Q${pt([bell.cx, y + bell.h * 0.07])} ${pt([bell.cx + hw, y])}`;
   };
   const d = [0.16, 0.2, 0.8, 0.84].map(curve).join(' ');
-  return el('path', { d, fill: 'none', stroke: style.band.stroke, 'stroke-width': style.band.width, 'stroke-opacity': style.band.opacity });
+  return strokePath(d, style.band);
 }
 
 function clapper(bell, style, index) {
@@ -48,7 +48,7 @@ function clapper(bell, style, index) {
     'clip-rule': 'evenodd',
     d: `M-10 -10 H1000 V1000 H-10 Z ${bodyPath(bell)} ${ellipsePath(bellMouth(bell))}`,
   }));
-  const rod = el('path', { d: `M${pt(pivot)} L${pt(tail)}`, stroke: style.ink, 'stroke-width': Math.max(2.2, bell.w * 0.045), 'stroke-linecap': 'round' });
+  const rod = strokePath(`M${pt(pivot)} L${pt(tail)}`, { stroke: style.ink, width: Math.max(2.2, bell.w * 0.045) });
   const ballShape = shape(ellipsePath({ cx: ball[0], cy: ball[1], rx: radius, ry: radius * 1.15 }), style.clapper);
   const ring = el('circle', { cx: tail[0], cy: tail[1], r: 2.4, fill: 'none', stroke: style.ink, 'stroke-width': 1.4 });
   return clip + group({ 'clip-path': `url(#${id})` }, rod, ballShape, ring);
@@ -64,7 +64,7 @@ export function strikeMarks(bell, style) {
     const to = [center[0] + side * r * Math.cos(a), center[1] + r * Math.sin(a)];
     return `M${pt(from)} A${r} ${r} 0 0 ${side > 0 ? 1 : 0} ${pt(to)}`;
   }).join(' ');
-  return el('path', { d: arcs, fill: 'none', stroke: style.strike.stroke, 'stroke-width': style.strike.width, 'stroke-linecap': 'round' });
+  return strokePath(arcs, style.strike);
 }
 
 export function bellGlow(bell, style) {

@@ -2,7 +2,7 @@
 import { backdrop, beam } from './paint-backdrop.mjs';
 import { bell, bellGlow, strikeMarks } from './paint-bells.mjs';
 import { limb } from './paint-limbs.mjs';
-import { el, group, line, pt, shape } from './svg.mjs';
+import { el, group, line, pt, shape, strokePath } from './svg.mjs';
 
 function ropePath({ points, sag = 0 }) {
   if (!sag) return line(points);
@@ -14,12 +14,11 @@ function ropePath({ points, sag = 0 }) {
 function rope(r, width, style) {
   const d = ropePath(r);
   const look = r.active ? style.ropeActive : style.rope;
-  const stroke = (color, w, extra = {}) =>
-    el('path', { d, fill: 'none', stroke: color, 'stroke-width': w, 'stroke-linecap': 'round', 'stroke-linejoin': 'round', ...extra });
+  const stroke = (color, w, extra = {}) => strokePath(d, { stroke: color, width: w }, { 'stroke-linejoin': 'round', ...extra });
   const glow = r.active && style.glow
     ? stroke(style.glow.stroke, width * 4, { 'stroke-opacity': style.glow.opacity, filter: style.glow.filter }) : '';
-  const end = r.points[r.points.length - 1];
-  const knot = r.sag === undefined
+  const end = r.points.at(-1);
+  const knot = r.freeEnd
     ? el('ellipse', { cx: end[0], cy: end[1], rx: width * 0.9, ry: width * 1.2, fill: look.core, stroke: look.outline, 'stroke-width': 1.2 }) : '';
   return glow + stroke(look.outline, width + 2) + stroke(look.core, width)
     + stroke(look.twist, width * 0.5, { 'stroke-dasharray': '2.2 3', 'stroke-linecap': 'butt' }) + knot;
@@ -32,12 +31,12 @@ function pedal(p, style) {
   const front = [[p.x - p.nearWidth / 2, p.near], [p.x + p.nearWidth / 2, p.near], [p.x + p.nearWidth / 2, p.near + PEDAL_FRONT], [p.x - p.nearWidth / 2, p.near + PEDAL_FRONT]];
   const look = p.active ? style.pedalActive : style.pedal;
   const glow = p.active && style.glow
-    ? el('path', { d: `${line(board)} Z`, fill: style.glow.stroke, 'fill-opacity': style.glow.opacity, filter: style.glow.filter, transform: 'translate(0 2) scale(1)' }) : '';
+    ? el('path', { d: `${line(board)} Z`, fill: style.glow.stroke, 'fill-opacity': style.glow.opacity, filter: style.glow.filter }) : '';
   const grain = [1 / 3, 2 / 3].map((k) => line([
     [p.x + (k - 0.5) * p.farWidth, p.far + 8], [p.x + (k - 0.5) * p.nearWidth, p.near - 3]])).join(' ');
   const eye = el('circle', { cx: p.x, cy: p.far + 4, r: 2.6, fill: 'none', stroke: style.ink, 'stroke-width': 1.4 });
   return glow + shape(`${line(board)} Z`, look) + shape(`${line(front)} Z`, style.pedal)
-    + el('path', { d: grain, stroke: style.grain.stroke, 'stroke-width': style.grain.width, 'stroke-opacity': 0.6 }) + eye;
+    + strokePath(grain, { ...style.grain, opacity: 0.6 }) + eye;
 }
 
 function pedalFrame(pedals, style) {

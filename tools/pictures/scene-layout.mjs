@@ -1,8 +1,8 @@
 // Where everything stands in one technique frame: bells, clappers, ropes, pedals and the
 // ringer's hand or foot. Pure geometry; the painters decide what it looks like.
 
-export const WIDTH = 480;
-export const HEIGHT = 320;
+const WIDTH = 480;
+const HEIGHT = 320;
 export const BEAM = { top: 14, bottom: 38 };
 export const OPENING = { left: 34, right: 446, spring: 96 };
 
@@ -53,57 +53,63 @@ function clapper(bell, direction) {
 
 export const bellMouth = ({ cx, w, h, lip }) => ({ cx, cy: lip - h * 0.015, rx: w * 0.45, ry: h * 0.1 });
 
+// The side the struck clapper swings to: towards the hand that pulls, and for the pedals
+// to the right, where each pedal lies.
+const strikeSide = (group) => (group.limb === 'left' ? -1 : 1);
+
+// The angle that turns a shape drawn along the downward y axis to point from `from` to `to`.
+const angleAlong = (from, to) => -Math.atan2(to[0] - from[0], to[1] - from[1]);
+
 function handScene(group, frame, bells) {
-  const direction = group.limb === 'right' ? 1 : -1;
+  const direction = strikeSide(group);
   const { hand, rope } = group;
-  const ropes = bells.map((bell, index) => {
-    const active = index + 1 === frame;
-    const swing = clapper(bell, active ? direction : 0);
-    Object.assign(bell, { active, clapper: swing, strikeSide: direction });
-    if (!active) return { active, points: [swing.tail, [swing.tail[0], rope.end]] };
+  const ropes = bells.map((bell) => {
+    const { tail } = bell.clapper;
+    if (!bell.active) return { active: false, freeEnd: true, points: [tail, [tail[0], rope.end]] };
     const grip = [bell.cx + direction * hand.lean, hand.grip + hand.pull];
-    return { active, points: [swing.tail, grip, [grip[0], grip[1] + (rope.end - hand.grip) * 0.7]] };
+    return { active: true, freeEnd: true, points: [tail, grip, [grip[0], grip[1] + (rope.end - hand.grip) * 0.7]] };
   });
-  const active = ropes.find((r) => r.active);
-  let limb;
-  if (active) {
-    const [tail, grip] = active.points;
-    limb = { kind: 'hand', side: group.limb, pose: 'grip', at: grip, angle: -Math.atan2(grip[0] - tail[0], grip[1] - tail[1]) };
-  } else {
-    // The hand rests in the gap between two ropes; its palm lies on the far side of its
-    // grip point, so the point moves the other way to centre the hand.
-    const [a, b] = hand.rest.map((p) => bells[p - 1].cx);
-    const at = [(a + b) / 2 - direction * 11 * hand.scale, hand.grip + 22];
-    limb = { kind: 'hand', side: group.limb, pose: 'rest', at, angle: direction * 0.18 };
+  const shoulder = direction > 0 ? [WIDTH + 50, HEIGHT + 90] : [-50, HEIGHT + 90];
+  const limb = { kind: 'hand', side: group.limb, scale: hand.scale, shoulder };
+  if (frame > 0) {
+    const [tail, grip] = ropes[frame - 1].points;
+    return { ropes, pedals: [], limb: { ...limb, pose: 'grip', at: grip, angle: angleAlong(tail, grip) } };
   }
-  limb.scale = hand.scale;
-  limb.shoulder = direction > 0 ? [WIDTH + 50, HEIGHT + 90] : [-50, HEIGHT + 90];
-  return { ropes, limb, pedals: [] };
+  // The hand rests in the gap between two ropes; its palm lies on the far side of its
+  // grip point, so the point moves the other way to centre the hand.
+  const [a, b] = hand.rest.map((p) => bells[p - 1].cx);
+  const at = [(a + b) / 2 - direction * 11 * hand.scale, hand.grip + 22];
+  return { ropes, pedals: [], limb: { ...limb, pose: 'rest', at, angle: direction * 0.18 } };
 }
 
 function footScene(group, frame, bells) {
   const { pedal, foot } = group;
-  const pedals = bells.map((bell, index) => {
-    const active = index + 1 === frame;
+  const pedals = bells.map((bell) => ({
+    active: bell.active,
     // Each pedal lies to the right of its bell, where the struck clapper's tail swings.
-    const x = bell.cx + bell.w / 2;
-    const far = pedal.far + (active ? pedal.press : 0);
-    return { active, x, far, near: pedal.near, farWidth: pedal.farWidth, nearWidth: pedal.nearWidth };
-  });
-  const ropes = bells.map((bell, index) => {
-    const p = pedals[index];
-    const swing = clapper(bell, p.active ? 1 : 0);
-    Object.assign(bell, { active: p.active, clapper: swing, strikeSide: 1 });
-    return { active: p.active, points: [swing.tail, [p.x, p.far + 4]], sag: p.active ? 0 : 5 };
-  });
-  const pressed = pedals.find((p) => p.active);
-  const toe = pressed ? [pressed.x, pressed.far + 10] : foot.rest;
-  const angle = -Math.atan2(foot.hip[0] - toe[0], foot.hip[1] - toe[1]);
-  return { ropes, pedals, limb: { kind: 'foot', pose: pressed ? 'press' : 'rest', at: toe, angle, hip: foot.hip } };
+    x: bell.cx + bell.w / 2,
+    far: pedal.far + (bell.active ? pedal.press : 0),
+    near: pedal.near,
+    farWidth: pedal.farWidth,
+    nearWidth: pedal.nearWidth,
+  }));
+  const ropes = bells.map((bell, index) => ({
+    active: bell.active,
+    freeEnd: false,
+    points: [bell.clapper.tail, [pedals[index].x, pedals[index].far + 4]],
+    sag: bell.active ? 0 : 5,
+  }));
+  const toe = frame > 0 ? [pedals[frame - 1].x, pedals[frame - 1].far + 10] : foot.rest;
+  const limb = { kind: 'foot', at: toe, angle: angleAlong(toe, foot.hip), hip: foot.hip };
+  return { ropes, pedals, limb };
 }
 
 export function sceneLayout(group, frame) {
-  const bells = bellRow(group);
+  const side = strikeSide(group);
+  const bells = bellRow(group).map((bell, index) => {
+    const active = index + 1 === frame;
+    return { ...bell, active, strikeSide: side, clapper: clapper(bell, active ? side : 0) };
+  });
   const parts = group.limb === 'foot' ? footScene(group, frame, bells) : handScene(group, frame, bells);
   return { width: WIDTH, height: HEIGHT, horizon: group.horizon, bells, ropeWidth: group.rope.width, ...parts };
 }

@@ -29,17 +29,24 @@ export function shape(d, material, extra = {}) {
   return body + el('path', { d, fill: material.overlay.fill, mask: material.overlay.mask, ...extra });
 }
 
+// An unfilled path in a pen: { stroke, width, opacity }.
+export const strokePath = (d, pen, extra = {}) => el('path', {
+  d, fill: 'none', stroke: pen.stroke, 'stroke-width': pen.width, 'stroke-opacity': pen.opacity, 'stroke-linecap': 'round', ...extra,
+});
+
+export const degrees = (radians) => num((radians * 180) / Math.PI);
+
 export const line = (points) => `M${points.map(pt).join(' L')}`;
 
-export function rotate([x, y], angle, [cx, cy] = [0, 0]) {
+// Turns a point about the origin; positive angles turn clockwise on screen, as SVG's rotate().
+export function rotate([x, y], angle) {
   const c = Math.cos(angle);
   const s = Math.sin(angle);
-  return [cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c];
+  return [x * c - y * s, x * s + y * c];
 }
 
 export const add = ([ax, ay], [bx, by]) => [ax + bx, ay + by];
 export const sub = ([ax, ay], [bx, by]) => [ax - bx, ay - by];
 export const scale = ([x, y], k) => [x * k, y * k];
-export const length = ([x, y]) => Math.hypot(x, y);
-export const unit = (v) => scale(v, 1 / length(v));
+export const unit = (v) => scale(v, 1 / Math.hypot(...v));
 export const perpendicular = ([x, y]) => [-y, x];
