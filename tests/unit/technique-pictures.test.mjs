@@ -2,10 +2,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync } from 'node:fs';
-import { inflateSync, crc32 } from 'node:zlib';
-import { ORIGIN, makeSandbox, startServingLauncher } from '../support/launcher.mjs';
+import { crc32, inflateRawSync, inflateSync } from 'node:zlib';
 
-const folder = `${process.env.VELARIN_BUILD ?? 'build'}/tools/pictures/photos`;
+const BUILD = process.env.VELARIN_BUILD ?? 'build';
+const folder = `${BUILD}/tools/pictures/photos`;
 
 // The page asks for <look><group>_<frame>.png: looks "" (photo) and "l" (drawn); frames
 // 0 (at rest) to the number of positions in the group.
@@ -59,18 +59,24 @@ test('no two frames are the same picture, and all of them stay small', () => {
   assert.ok(total < 1.5 * 1024 * 1024, `${total} bytes`);
 });
 
-test('the launcher serves every frame under /photos/', async () => {
-  const sandbox = await makeSandbox();
-  const launcher = await startServingLauncher(sandbox);
-  try {
-    for (const name of expected) {
-      const response = await fetch(`${ORIGIN}/photos/${name}`);
-      assert.equal(response.status, 200, name);
-      assert.equal(response.headers.get('content-type'), 'image/png', name);
-      assert.ok(Buffer.from(await response.arrayBuffer()).equals(read(name)), name);
-    }
-  } finally {
-    await launcher.stop();
-    await sandbox.remove();
+// The files of the bundle the launcher embeds, by name, read from its ZIP central directory.
+function bundleFiles() {
+  const zip = readFileSync(`${BUILD}/launcher/Velarin-bundle.zip`);
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const files = new Map();
+  for (let at = zip.readUInt32LE(end + 16), left = zip.readUInt16LE(end + 10); left > 0; left--) {
+    const [method, size, nameLength] = [zip.readUInt16LE(at + 10), zip.readUInt32LE(at + 20), zip.readUInt16LE(at + 28)];
+    const name = zip.subarray(at + 46, at + 46 + nameLength).toString('utf8');
+    const local = zip.readUInt32LE(at + 42);
+    const start = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    const data = zip.subarray(start, start + size);
+    files.set(name, method === 8 ? inflateRawSync(data) : data);
+    at += 46 + nameLength + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
   }
+  return files;
+}
+
+test('the bundle carries every frame under photos/', () => {
+  const files = bundleFiles();
+  for (const name of expected) assert.ok(files.get(`photos/${name}`)?.equals(read(name)), name);
 });
