@@ -54,15 +54,17 @@ function clapper(bell, style, index) {
   return clip + group({ 'clip-path': `url(#${id})` }, rod, ballShape, ring);
 }
 
+// Three short arcs beside the rim where the clapper meets it, sized to the bell.
 export function strikeMarks(bell, style) {
   if (!bell.active) return '';
   const side = bell.strikeSide;
-  const center = [bell.cx + side * (bell.w * 0.5 + 3), bell.lip - bell.h * 0.12];
-  const arcs = [7, 13, 19].map((r) => {
-    const a = 0.75;
-    const from = [center[0] + side * r * Math.cos(a), center[1] - r * Math.sin(a)];
-    const to = [center[0] + side * r * Math.cos(a), center[1] + r * Math.sin(a)];
-    return `M${pt(from)} A${r} ${r} 0 0 ${side > 0 ? 1 : 0} ${pt(to)}`;
+  const center = [bell.cx + side * (bell.w * 0.5 + 1), bell.lip - bell.h * 0.12];
+  const halfAngle = 0.75;
+  const arcs = [0.12, 0.22, 0.32].map((k) => {
+    const r = bell.w * k;
+    const from = [center[0] + side * r * Math.cos(halfAngle), center[1] - r * Math.sin(halfAngle)];
+    const to = [center[0] + side * r * Math.cos(halfAngle), center[1] + r * Math.sin(halfAngle)];
+    return `M${pt(from)} A${num(r)} ${num(r)} 0 0 ${side > 0 ? 1 : 0} ${pt(to)}`;
   }).join(' ');
   return strokePath(arcs, style.strike);
 }

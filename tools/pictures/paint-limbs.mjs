@@ -43,8 +43,14 @@ function hand(limb, style) {
   const forearm = shape(limbSegment(wrist, cuff, 24 * k, 28 * k), style.skin);
   const sleeve = shape(limbSegment(cuff, limb.shoulder, 46 * k, 130 * k), style.sleeve);
   const cuffBand = shape(limbSegment(cuff, add(cuff, scale(toShoulder, 7 * k)), 45 * k, 47 * k), style.cuff);
+  const side = perpendicular(toShoulder);
+  const folds = [30, 62].map((along) => {
+    const middle = add(cuff, scale(toShoulder, along * k));
+    const half = (23 + along * 0.4) * k;
+    return `M${pt(add(middle, scale(side, -half * 0.8)))} Q${pt(add(middle, scale(toShoulder, 9 * k)))} ${pt(add(middle, scale(side, half * 0.5)))}`;
+  }).join(' ');
   const transform = `translate(${pt(limb.at)}) rotate(${degrees(limb.angle)}) scale(${num(mirror * k)} ${num(k)})`;
-  return group({ filter: style.shadow }, forearm, sleeve, cuffBand, group({ transform }, handShape(style, limb.pose)));
+  return group({ filter: style.shadow }, forearm, sleeve, strokePath(folds, style.fold), cuffBand, group({ transform }, handShape(style, limb.pose)));
 }
 
 const BOOT = 'M0 -2 C13 -2 18 12 18 28 C18 46 16 60 14 74 L-14 74 C-16 60 -18 46 -18 28 C-18 12 -13 -2 0 -2 Z';
