@@ -12,8 +12,8 @@ debian_packages=(
   # engine.wasm
   clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   nlohmann-json3-dev
-  # icons
-  librsvg2-bin
+  # icons and technique pictures
+  librsvg2-bin pngquant
   # browser tests
   chromium
   # benchmarks
