@@ -1,28 +1,15 @@
 // The application window as the launcher opens it.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { collectPageErrors, launchBrowser } from '../support/browser.mjs';
-import { APP_URL, makeSandbox, startServingLauncher } from '../support/launcher.mjs';
+import { servedApp } from '../support/app.mjs';
+import { collectPageErrors } from '../support/browser.mjs';
+import { APP_URL } from '../support/launcher.mjs';
 
-let sandbox;
-let launcher;
-let browser;
-
-before(async () => {
-  sandbox = await makeSandbox();
-  launcher = await startServingLauncher(sandbox);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await launcher?.stop();
-  await sandbox?.remove();
-});
+const app = servedApp();
 
 test('the page loads its modules and sends the heartbeat every 10 s', async () => {
-  const page = await browser.newPage();
+  const page = await app.browser.newPage();
   const errors = collectPageErrors(page);
 
   const moduleResponse = page.waitForResponse((response) => response.url().endsWith('/host.mjs'));
@@ -31,11 +18,11 @@ test('the page loads its modules and sends the heartbeat every 10 s', async () =
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
   assert.equal(await page.locator('.brand-title').textContent(), 'Velarin');
 
-  const loadedAt = Date.now();
   const heartbeat = await page.waitForResponse((response) => response.url().endsWith('/api/alive'), { timeout: 15000 });
-  const waited = Date.now() - loadedAt;
+  // Page time counts from navigation, which comes before the script starts its 10 s timer.
+  const sinceNavigation = await page.evaluate(() => performance.now());
   assert.equal(heartbeat.status(), 204);
   assert.equal(heartbeat.request().method(), 'GET');
-  assert.ok(waited > 8000 && waited < 12000, `first heartbeat after ${waited} ms`);
+  assert.ok(sinceNavigation >= 10000 && sinceNavigation < 15000, `first heartbeat after ${sinceNavigation} ms`);
   assert.deepEqual(errors, []);
 });

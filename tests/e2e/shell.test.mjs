@@ -1,10 +1,11 @@
 // The application shell as a user meets it: pages, history, messages, busy tasks, the
 // dialog and the stored state, in headless Chromium against the real launcher.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { collectPageErrors, launchBrowser } from '../support/browser.mjs';
-import { APP_URL, makeSandbox, startServingLauncher } from '../support/launcher.mjs';
+import { servedApp } from '../support/app.mjs';
+import { collectPageErrors } from '../support/browser.mjs';
+import { APP_URL } from '../support/launcher.mjs';
 
 const STATE_KEY = 'ombrel-v4';
 const NAVIGATION = [
@@ -19,21 +20,7 @@ const NAVIGATION = [
   ['Помощь', 'Помощь'],
 ];
 
-let sandbox;
-let launcher;
-let browser;
-
-before(async () => {
-  sandbox = await makeSandbox();
-  launcher = await startServingLauncher(sandbox);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await launcher?.stop();
-  await sandbox?.remove();
-});
+const app = servedApp();
 
 const savedTake = (name) => ({
   format: 'BELLS-TAKE-2', name, bpm: 72, bank: 0, length: 8,
@@ -42,7 +29,7 @@ const savedTake = (name) => ({
 
 // A page in a fresh browser context; `stored` is written as the stored state before start.
 async function openApp({ viewport = { width: 1280, height: 800 }, stored, clock = false } = {}) {
-  const context = await browser.newContext({ viewport });
+  const context = await app.browser.newContext({ viewport });
   const page = await context.newPage();
   const errors = collectPageErrors(page);
   if (stored !== undefined) {
@@ -278,7 +265,7 @@ test('hostile stored state neither breaks the start nor injects markup', async (
 test('the data files: all six arrive quietly; one missing shows the message', async () => {
   const files = ['patterns', 'repertoire', 'media', 'articles', 'poems'];
   for (const missing of [null, 'poems']) {
-    const context = await browser.newContext();
+    const context = await app.browser.newContext();
     await context.route('**/data/*.json', (route) => {
       const name = new URL(route.request().url()).pathname.slice('/data/'.length, -'.json'.length);
       if (name === missing) return route.fulfill({ status: 404, body: 'not found' });
