@@ -20,8 +20,18 @@ struct PartialShape {
     double beatHz;
 };
 
+// The many high modes that the impact excites and that die within a fraction of a second:
+// the metallic clang of the strike.
+struct StrikeModes {
+    int count;
+    double level;          // amplitude of the strongest, against the nominal's 1
+    double lowRatio, highRatio;
+    double decaySeconds;   // typical, at 1 t; smaller bells lose them sooner
+};
+
 struct BankCharacter {
     std::vector<PartialShape> partials;
+    StrikeModes strikeModes;
     double ratioSpread;      // random deviation of each ratio per bell, as a share
     double amplitudeSpread;  // random deviation of each amplitude per bell, as a share
     double brightness;       // upper partials fall off as (ratio / 2) ^ -brightness
@@ -48,6 +58,7 @@ const BankCharacter factory{
      {"upper 6.4", 6.420, 0.12, 0.08, 0},
      {"upper 7.7", 7.730, 0.08, 0.06, 0},
      {"upper 9.1", 9.120, 0.05, 0.05, 0}},
+    {10, 0.22, 3.4, 11.0, 0.12},
     0.002, 0.05, 0.8, 1.0, 0, 0, 1.0,
     {.level = 0.22, .decaySeconds = 0.004, .centreHz = 3.2, .bandwidthOctaves = 1.6},
     {}};
@@ -67,6 +78,7 @@ const BankCharacter archiveWarm{
      {"upper 4.7", 4.710, 0.14, 0.10, 0},
      {"upper 5.6", 5.640, 0.10, 0.08, 0},
      {"upper 6.9", 6.910, 0.06, 0.06, 0}},
+    {14, 0.28, 3.2, 10.0, 0.14},
     0.012, 0.2, 1.1, 1.0, 760, 30, 1.0,
     {.level = 0.30, .decaySeconds = 0.005, .centreHz = 2.6, .bandwidthOctaves = 2.0},
     {.wet = 0.10, .decaySeconds = 1.4, .sizeSeconds = 0.045, .damping = 0.45}};
@@ -84,6 +96,7 @@ const BankCharacter archiveDark{
      {"upper 3.5", 3.470, 0.10, 0.16, 0},
      {"upper 4.3", 4.280, 0.08, 0.12, 0},
      {"upper 5.3", 5.310, 0.05, 0.09, 0}},
+    {10, 0.18, 2.9, 7.5, 0.18},
     0.01, 0.15, 1.5, 1.15, 690, 35, 1.6,
     {.level = 0.22, .decaySeconds = 0.007, .centreHz = 1.8, .bandwidthOctaves = 2.4},
     {.wet = 0.16, .decaySeconds = 2.2, .sizeSeconds = 0.075, .damping = 0.6}};
@@ -102,6 +115,7 @@ const BankCharacter archiveBright{
      {"upper 6.8", 6.760, 0.22, 0.09, 0},
      {"upper 8.3", 8.290, 0.16, 0.07, 0},
      {"upper 10.1", 10.130, 0.10, 0.05, 0}},
+    {18, 0.40, 3.0, 14.0, 0.10},
     0.02, 0.25, 0.5, 0.8, 820, 45, 0.8,
     {.level = 0.45, .decaySeconds = 0.003, .centreHz = 4.0, .bandwidthOctaves = 1.4},
     {.wet = 0.07, .decaySeconds = 0.9, .sizeSeconds = 0.028, .damping = 0.3}};
@@ -156,6 +170,16 @@ BellDesign designBell(int bank, int bell) {
         voice.partials.push_back({.hz = hz, .amplitude = amplitude, .decaySeconds = humDecay * shape.decayShare,
                                   .splitHz = beat, .splitShare = beat > 0 ? beatDepth(ratio) : 0});
         design.partials.push_back({shape.name, hz});
+    }
+    const StrikeModes& strike = c.strikeModes;
+    for (int m = 0; m < strike.count; ++m) {
+        double ratio = strike.lowRatio * std::pow(strike.highRatio / strike.lowRatio, random.unit());
+        double hz = strikeHz * ratio;
+        double amplitude = strike.level * (0.3 + 0.7 * random.unit());
+        double decay = strike.decaySeconds * (0.4 + 0.6 * size) * (0.5 + random.unit());
+        if (hz > highestPartialHz) continue;
+        voice.partials.push_back({.hz = hz, .amplitude = amplitude, .decaySeconds = decay});
+        design.partials.push_back({"strike", hz});
     }
     voice.clapper = c.clapper;
     voice.clapper.centreHz = std::min(9000.0, c.clapper.centreHz * strikeHz);
