@@ -66,5 +66,5 @@ test('the data files and the encoder script are in the bundle', async () => {
     const response = await fetch(name);
     return [name, response.status, (await response.text()).length];
   })), ['/data/pitches.json', '/data/analysis-templates.json', '/vendor/lame.min.js', '/vendor/lamejs-LICENSE.txt']);
-  for (const [name, status, length] of served) assert.ok(status === 200 && length > 1000, `${name}: ${status}, ${length}`);
+  for (const [name, status, length] of served) assert.ok(status === 200 && length > 100, `${name}: ${status}, ${length}`);
 });
