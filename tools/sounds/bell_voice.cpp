@@ -13,6 +13,7 @@ namespace {
 constexpr double strikeRampSeconds = 0.0008;
 constexpr double fadeShare = 0.2;  // the last fifth of the sound fades out
 constexpr double dcCutHz = 15;
+constexpr double twinDecayShare = 0.85;
 
 // Adds one exponentially decaying sine, advanced by complex rotation: one multiply per sample.
 void addMode(std::vector<double>& out, double rate, double hz, double amplitude, double decaySeconds, double phase) {
@@ -29,7 +30,8 @@ void addPartials(std::vector<double>& out, const BellVoice& voice, double rate, 
     for (const Partial& p : voice.partials) {
         double twin = std::clamp(p.splitShare, 0.0, 1.0);
         addMode(out, rate, p.hz, p.amplitude * (1 - twin), p.decaySeconds, 2 * std::numbers::pi * random.unit());
-        if (p.splitHz != 0) addMode(out, rate, p.hz + p.splitHz, p.amplitude * twin, p.decaySeconds, 2 * std::numbers::pi * random.unit());
+        // The twin dies a little sooner, so the beating fades as the bell rings on.
+        if (p.splitHz != 0) addMode(out, rate, p.hz + p.splitHz, p.amplitude * twin, twinDecayShare * p.decaySeconds, 2 * std::numbers::pi * random.unit());
     }
     std::size_t ramp = static_cast<std::size_t>(strikeRampSeconds * rate);
     for (std::size_t j = 0; j < std::min(ramp, out.size()); ++j) {
