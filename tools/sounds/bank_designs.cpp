@@ -45,7 +45,7 @@ struct BankCharacter {
 
 // Modern factory bells: near-ideal ratios, clear nominal, a gentle beat, no room.
 const BankCharacter factory{
-    {{"hum", 0.500, 0.10, 1.00, 0.08},
+    .partials = {{"hum", 0.500, 0.10, 1.00, 0.08},
      {"prime", 1.000, 0.75, 0.60, 0.05},
      {"tierce", 1.195, 0.42, 0.48, 0.12},
      {"quint", 1.500, 0.16, 0.38, 0},
@@ -58,15 +58,21 @@ const BankCharacter factory{
      {"upper 6.4", 6.420, 0.12, 0.08, 0},
      {"upper 7.7", 7.730, 0.08, 0.06, 0},
      {"upper 9.1", 9.120, 0.05, 0.05, 0}},
-    {10, 0.22, 3.4, 11.0, 0.12},
-    0.002, 0.05, 0.8, 1.0, 0, 0, 1.0,
-    {.level = 0.22, .decaySeconds = 0.004, .centreHz = 3.2, .bandwidthOctaves = 1.6},
-    {}};
+    .strikeModes = {.count = 10, .level = 0.22, .lowRatio = 3.4, .highRatio = 11.0, .decaySeconds = 0.12},
+    .ratioSpread = 0.002,
+    .amplitudeSpread = 0.05,
+    .brightness = 0.8,
+    .ringScale = 1.0,
+    .pitchAt7Kg = 0,  // tuned to the author's notes instead
+    .pitchSpreadCents = 0,
+    .beatScale = 1.0,
+    .clapper = {.level = 0.22, .decaySeconds = 0.004, .centreHz = 3.2, .bandwidthOctaves = 1.6},
+    .room = {}};
 
 // Archive I: warm old bells; a wide third, a weak fifth, a flat nominal, audible beating,
 // a small stone tower around them.
 const BankCharacter archiveWarm{
-    {{"hum", 0.482, 0.10, 1.00, 0.35},
+    .partials = {{"hum", 0.482, 0.10, 1.00, 0.35},
      {"prime", 1.000, 0.80, 0.62, 0.6},
      {"tierce", 1.262, 0.48, 0.50, 0.8},
      {"quint", 1.470, 0.08, 0.35, 0},
@@ -78,15 +84,21 @@ const BankCharacter archiveWarm{
      {"upper 4.7", 4.710, 0.14, 0.10, 0},
      {"upper 5.6", 5.640, 0.10, 0.08, 0},
      {"upper 6.9", 6.910, 0.06, 0.06, 0}},
-    {14, 0.28, 3.2, 10.0, 0.14},
-    0.012, 0.2, 1.1, 1.0, 760, 30, 1.0,
-    {.level = 0.30, .decaySeconds = 0.005, .centreHz = 2.6, .bandwidthOctaves = 2.0},
-    {.wet = 0.10, .decaySeconds = 1.4, .sizeSeconds = 0.045, .damping = 0.45}};
+    .strikeModes = {.count = 14, .level = 0.28, .lowRatio = 3.2, .highRatio = 10.0, .decaySeconds = 0.14},
+    .ratioSpread = 0.012,
+    .amplitudeSpread = 0.2,
+    .brightness = 1.1,
+    .ringScale = 1.0,
+    .pitchAt7Kg = 760,
+    .pitchSpreadCents = 30,
+    .beatScale = 1.0,
+    .clapper = {.level = 0.30, .decaySeconds = 0.005, .centreHz = 2.6, .bandwidthOctaves = 2.0},
+    .room = {.wet = 0.10, .decaySeconds = 1.4, .sizeSeconds = 0.045, .damping = 0.45}};
 
 // Archive II: dark, heavy bells with a strong hum, slow deep beating and a long ring,
 // in a large resonant church.
 const BankCharacter archiveDark{
-    {{"hum", 0.520, 0.12, 1.00, 0.6},
+    .partials = {{"hum", 0.520, 0.12, 1.00, 0.6},
      {"prime", 1.000, 0.85, 0.66, 0.9},
      {"tierce", 1.180, 0.55, 0.55, 0.3},
      {"quint", 1.420, 0.14, 0.40, 0},
@@ -96,15 +108,21 @@ const BankCharacter archiveDark{
      {"upper 3.5", 3.470, 0.10, 0.16, 0},
      {"upper 4.3", 4.280, 0.08, 0.12, 0},
      {"upper 5.3", 5.310, 0.05, 0.09, 0}},
-    {10, 0.18, 2.9, 7.5, 0.18},
-    0.01, 0.15, 1.5, 1.15, 690, 35, 1.6,
-    {.level = 0.22, .decaySeconds = 0.007, .centreHz = 1.8, .bandwidthOctaves = 2.4},
-    {.wet = 0.16, .decaySeconds = 2.2, .sizeSeconds = 0.075, .damping = 0.6}};
+    .strikeModes = {.count = 10, .level = 0.18, .lowRatio = 2.9, .highRatio = 7.5, .decaySeconds = 0.18},
+    .ratioSpread = 0.01,
+    .amplitudeSpread = 0.15,
+    .brightness = 1.5,
+    .ringScale = 1.15,
+    .pitchAt7Kg = 690,
+    .pitchSpreadCents = 35,
+    .beatScale = 1.6,
+    .clapper = {.level = 0.22, .decaySeconds = 0.007, .centreHz = 1.8, .bandwidthOctaves = 2.4},
+    .room = {.wet = 0.16, .decaySeconds = 2.2, .sizeSeconds = 0.075, .damping = 0.6}};
 
 // Archive III: bright, thin-walled old bells, strongly inharmonic above the nominal, a hard
 // clapper and a quick decay, hanging in an open belfry.
 const BankCharacter archiveBright{
-    {{"hum", 0.560, 0.08, 1.00, 0.2},
+    .partials = {{"hum", 0.560, 0.08, 1.00, 0.2},
      {"prime", 1.000, 0.80, 0.56, 0.4},
      {"tierce", 1.310, 0.40, 0.44, 0.5},
      {"nominal", 2.110, 0.95, 0.36, 0.3},
@@ -115,10 +133,16 @@ const BankCharacter archiveBright{
      {"upper 6.8", 6.760, 0.22, 0.09, 0},
      {"upper 8.3", 8.290, 0.16, 0.07, 0},
      {"upper 10.1", 10.130, 0.10, 0.05, 0}},
-    {18, 0.40, 3.0, 14.0, 0.10},
-    0.02, 0.25, 0.5, 0.8, 820, 45, 0.8,
-    {.level = 0.45, .decaySeconds = 0.003, .centreHz = 4.0, .bandwidthOctaves = 1.4},
-    {.wet = 0.07, .decaySeconds = 0.9, .sizeSeconds = 0.028, .damping = 0.3}};
+    .strikeModes = {.count = 18, .level = 0.40, .lowRatio = 3.0, .highRatio = 14.0, .decaySeconds = 0.10},
+    .ratioSpread = 0.02,
+    .amplitudeSpread = 0.25,
+    .brightness = 0.5,
+    .ringScale = 0.8,
+    .pitchAt7Kg = 820,
+    .pitchSpreadCents = 45,
+    .beatScale = 0.8,
+    .clapper = {.level = 0.45, .decaySeconds = 0.003, .centreHz = 4.0, .bandwidthOctaves = 1.4},
+    .room = {.wet = 0.07, .decaySeconds = 0.9, .sizeSeconds = 0.028, .damping = 0.3}};
 
 const std::array<const BankCharacter*, designedBankCount> characters{&factory, &archiveWarm, &archiveDark, &archiveBright};
 

@@ -43,11 +43,8 @@ TEST(BellVoice, ThePeakLimitWinsOverTheLoudness) {
     EXPECT_NEAR(peakOf(renderBell(voice, rate)), 0.8, 1e-6);
 }
 
-TEST(BankDesigns, FactoryBellsSoundTheAuthorsNotesAndArchiveBellsFollowTheCubeRootLaw) {
-    constexpr std::array<int, bells::bellCount> factoryNotes{82, 79, 77, 75, 72, 70, 68, 65, 63, 60, 58, 54, 51, 48, 44};
-    for (int bell = 0; bell < bells::bellCount; ++bell) {
-        EXPECT_NEAR(designBell(0, bell).strikeHz, 440 * std::pow(2.0, (factoryNotes[bell] - 69) / 12.0), 1e-9) << bell;
-    }
+// The factory tuning is held to the page's factoryNotes by tests/unit/sound-data.test.mjs.
+TEST(BankDesigns, ArchiveBellsFollowTheCubeRootLawWithinASemitone) {
     for (int bank = 1; bank < designedBankCount; ++bank) {
         double lightest = designBell(bank, 0).strikeHz * std::cbrt(bells::oldWeights[0]);
         for (int bell = 1; bell < bells::bellCount; ++bell) {
