@@ -15,6 +15,7 @@ import { pitchCatalogue } from './pitch-catalogue.mjs';
 const RATE = 44100;
 const HEAD_SAMPLES = RATE;  // the templates use the first second
 const STRIKE_WITHIN_SAMPLES = Math.round(0.005 * RATE);
+const MAX_DECODED_PEAK = 0.97;
 
 const [rendered, wasmPath, lamePath, output] = process.argv.slice(2);
 if (!output) {
@@ -40,12 +41,14 @@ const estimates = [1, 2, 3].map((bank) => sounds
   .map(({ head }) => tools.estimatePitch(head, RATE)));
 write(path.join(output, 'data', 'pitches.json'), `${JSON.stringify(pitchCatalogue(estimates), null, 1)}\n`);
 
-// The page must hear exactly what was rendered: same length, strike at the start.
+// The page must hear exactly what was rendered: same length, strike at the start, and no
+// clipping where the encoder overshoots (at the strike, within the head).
 function checkDecoded(sound, { samples, head }) {
   const name = sound.name;
   if (samples !== sound.samples) throw new Error(`${name} decodes to ${samples} samples, rendered ${sound.samples}`);
   let peak = 0;
   for (const x of head) peak = Math.max(peak, Math.abs(x));
+  if (peak >= MAX_DECODED_PEAK) throw new Error(`${name} decodes with a peak of ${peak}`);
   const onset = head.findIndex((x) => Math.abs(x) >= 0.1 * peak);
   if (onset < 0 || onset > STRIKE_WITHIN_SAMPLES) throw new Error(`${name} decodes with its strike at sample ${onset}`);
 }

@@ -1,7 +1,6 @@
 // Renders the sounds of banks 0-3 as 16-bit WAV files at 44.1 kHz, and a manifest that
 // names each file's place in the bundle and the partials it was made of.
 //   render_banks <output folder>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
