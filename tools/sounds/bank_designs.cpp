@@ -166,7 +166,7 @@ double ringSeconds(double kilograms, double scale) {
 
 // Level by bell index, the same in every bank (and near the synthesised bank): the big
 // bells a little louder.
-double loudnessOf(int bell) { return 0.18 * std::pow(10.0, 3.0 / 20 * bell / (bells::bellCount - 1)); }
+double loudnessOf(int bell) { return 0.16 * std::pow(10.0, 3.0 / 20 * bell / (bells::bellCount - 1)); }
 
 }  // namespace
 

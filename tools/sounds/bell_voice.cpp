@@ -14,6 +14,8 @@ constexpr double strikeRampSeconds = 0.0008;
 constexpr double fadeShare = 0.2;  // the last fifth of the sound fades out
 constexpr double dcCutHz = 15;
 constexpr double twinDecayShare = 0.85;
+constexpr double limiterAttackSeconds = 0.001;
+constexpr double limiterReleaseSeconds = 0.04;
 
 // Adds one exponentially decaying sine, advanced by complex rotation: one multiply per sample.
 void addMode(std::vector<double>& out, double rate, double hz, double amplitude, double decaySeconds, double phase) {
@@ -87,6 +89,19 @@ void fadeOut(std::vector<double>& out) {
     }
 }
 
+// Holds every sample within `limit` by a smooth gain dip where the partials pile up at the
+// strike: the dip starts 1 ms ahead (backward pass) and recovers over 40 ms (forward pass).
+// Each pass only lowers the gain, so no sample can exceed the limit.
+void limitPeaks(std::vector<double>& x, double limit, double rate) {
+    std::vector<double> gain(x.size());
+    for (std::size_t j = 0; j < x.size(); ++j) gain[j] = std::min(1.0, limit / std::max(std::abs(x[j]), 1e-12));
+    const double attack = std::exp(-1 / (limiterAttackSeconds * rate));
+    const double release = std::exp(-1 / (limiterReleaseSeconds * rate));
+    for (std::size_t j = x.size() - 1; j-- > 0;) gain[j] = std::min(gain[j], 1 - (1 - gain[j + 1]) * attack);
+    for (std::size_t j = 1; j < x.size(); ++j) gain[j] = std::min(gain[j], 1 - (1 - gain[j - 1]) * release);
+    for (std::size_t j = 0; j < x.size(); ++j) x[j] *= gain[j];
+}
+
 double peakOf(const std::vector<double>& x) {
     double peak = 0;
     for (double v : x) peak = std::max(peak, std::abs(v));
@@ -105,12 +120,11 @@ std::vector<float> renderBell(const BellVoice& voice, double rate) {
     removeDc(out, rate);
     fadeOut(out);
 
-    std::vector<float> pcm(out.begin(), out.end());
-    double loudness = attackLoudness(pcm, rate);
+    double loudness = attackLoudness(std::vector<float>(out.begin(), out.end()), rate);
     double gain = loudness > 0 ? voice.loudness / loudness : 0;
-    gain = std::min(gain, voice.peakLimit / std::max(peakOf(out), 1e-12));
-    for (std::size_t j = 0; j < pcm.size(); ++j) pcm[j] = static_cast<float>(out[j] * gain);
-    return pcm;
+    for (double& sample : out) sample *= gain;
+    limitPeaks(out, voice.peakLimit, rate);
+    return {out.begin(), out.end()};
 }
 
 double attackLoudness(const std::vector<float>& pcm, double rate, double seconds) {

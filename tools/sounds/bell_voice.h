@@ -29,7 +29,7 @@ struct BellVoice {
     Room room;
     double seconds = 1;        // whole length; the tail fades to silence
     double loudness = 0.15;    // RMS of the first half second
-    double peakLimit = 0.8;    // never louder than this, whatever the loudness asks: MP3 overshoots at the strike
+    double peakLimit = 0.7;    // peaks above are limited; the MP3 overshoots at the strike
     std::uint64_t seed = 1;
 };
 

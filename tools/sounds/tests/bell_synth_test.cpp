@@ -35,12 +35,14 @@ TEST(BellVoice, StartsAtTheStrikeEndsInSilenceWithoutDcAtTheAskedLoudness) {
     EXPECT_NEAR(attackLoudness(pcm, rate), 0.1, 1e-6);
 }
 
-TEST(BellVoice, ThePeakLimitWinsOverTheLoudness) {
+TEST(BellVoice, PeaksStayWithinTheLimitWhateverTheLoudnessAsks) {
     BellVoice voice;
     voice.partials = {{.hz = 200, .amplitude = 1, .decaySeconds = 0.05}};
     voice.loudness = 0.5;
     voice.peakLimit = 0.8;
-    EXPECT_NEAR(peakOf(renderBell(voice, rate)), 0.8, 1e-6);
+    double peak = peakOf(renderBell(voice, rate));
+    EXPECT_LE(peak, 0.8 + 1e-6);
+    EXPECT_GT(peak, 0.75);
 }
 
 // The factory tuning is held to the page's factoryNotes by tests/unit/sound-data.test.mjs.
