@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench listen clean
 
 setup:
 	@bash scripts/setup.sh
@@ -20,6 +20,10 @@ test: build
 
 bench: build
 	bash bench/run.sh $(BUILD)
+
+# Every bank as one WAV and one spectrogram, with a table of each sound's levels.
+listen: build
+	$(BUILD)/tools/sounds/listening_sheet $(BUILD)/listen
 
 clean:
 	rm -rf $(BUILD)

@@ -152,3 +152,15 @@ test('bad input gets a Russian message, never a trap, and the engine keeps worki
   assert.equal(tools.estimatePitch(undefined, 44100), undefined);
   assert.equal(tools.cropSample(pcm, 1000, 0, 0.1).length, 100);
 });
+
+test('syntheticBell gives the synthesised bank at the context rate, and refuses other bells', () => {
+  for (const [bell, rate, seconds] of [[0, 44100, 2.2], [14, 48000, 7.1]]) {
+    const pcm = tools.syntheticBell(bell, rate);
+    assert.ok(Math.abs(pcm.length - seconds * rate) <= 1, `bell ${bell} at ${rate}: ${pcm.length}`);
+    assert.ok(pcm[pcm.length - 1] === 0, `bell ${bell} ends in silence`);
+  }
+  for (const bell of [-1, 15, 1.5, '3']) {
+    assert.throws(() => tools.syntheticBell(bell, 44100), { message: 'Нет такого встроенного колокола.' });
+  }
+  assert.throws(() => tools.syntheticBell(0, 0), { message: 'Неверная частота дискретизации звука.' });
+});

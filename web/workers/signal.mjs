@@ -10,6 +10,7 @@
 //   tools.estimatePitch(pcm, rate)                 -> pitch record with method, confidence | undefined
 //   tools.analyzeUnknown(d, progress)              -> { events, length, algorithm }
 //   tools.wavFile(channels, rate)                  -> Uint8Array of a 16-bit PCM WAV file
+//   tools.syntheticBell(bell, rate)                -> Float32Array: bell 0..14 of the synthesised bank
 import { pitchInfo } from '../pitch.mjs';
 
 const NO_SOUND = 'Нет звука для обработки.';
@@ -85,6 +86,11 @@ export class SignalTools {
   wavFile(channels, rate) {
     return this.#withSignals(channels, (pointers, lengths, count) =>
       this.#engine.take(this.#engine.exports.engine_wav_file(pointers, lengths, count, rate), Uint8Array));
+  }
+
+  syntheticBell(bell, rate) {
+    const index = Number.isInteger(bell) ? bell : -1;  // the ABI would truncate 1.5 to bell 1
+    return this.#engine.take(this.#engine.exports.engine_synthetic_bell(index, rate));
   }
 
   // Copies one signal in, calls the engine, takes its EngineResult.

@@ -15,6 +15,7 @@ enum class Error : int {
     cropTooShort,
     cropSilent,
     noStrikes,
+    badBell,
 };
 
 // UTF-8 text; never null, also for codes it does not know.
