@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/bell_model.h"
-#include "engine/spectral.h"
+#include "engine/tone_analysis.h"
 
 namespace velarin {
 namespace {

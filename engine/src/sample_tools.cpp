@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/spectral.h"
+#include "engine/tone_analysis.h"
 
 namespace velarin {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "bank_designs.h"
 #include "engine/bell_model.h"
-#include "engine/reference_spectra.h"
+#include "engine/reference_templates.h"
 #include "engine/synthetic_bank.h"
 
 using namespace velarin;

@@ -13,7 +13,7 @@
 #include "engine/bell_model.h"
 #include "engine/synthetic_bank.h"
 #include "engine/wav.h"
-#include "spectrogram.h"
+#include "sonogram.h"
 
 using namespace velarin;
 using namespace velarin::sounds;

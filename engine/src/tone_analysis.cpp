@@ -1,4 +1,4 @@
-#include "engine/spectral.h"
+#include "engine/tone_analysis.h"
 
 #include <algorithm>
 #include <cmath>

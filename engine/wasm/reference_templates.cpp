@@ -3,7 +3,7 @@
 
 #include "abi.h"
 #include "engine/fft.h"
-#include "engine/reference_spectra.h"
+#include "engine/reference_templates.h"
 
 using namespace velarin;
 

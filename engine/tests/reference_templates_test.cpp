@@ -1,4 +1,4 @@
-#include "engine/reference_spectra.h"
+#include "engine/reference_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/spectral.h"
+#include "engine/tone_analysis.h"
 
 namespace velarin {
 namespace {

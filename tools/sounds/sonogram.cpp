@@ -1,10 +1,10 @@
-#include "spectrogram.h"
+#include "sonogram.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "engine/spectral.h"
+#include "engine/tone_analysis.h"
 
 namespace velarin::sounds {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/reference_spectra.h"
+#include "engine/reference_templates.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "engine/fft.h"
-#include "engine/spectral.h"
+#include "engine/tone_analysis.h"
 
 namespace velarin {
 namespace {
