@@ -14,43 +14,43 @@ constexpr std::size_t size = 2048;
 constexpr int refreshEvery = 64;  // repeated transforms grow the values; start again before they overflow
 
 std::vector<std::complex<double>> randomSignal() {
-    std::mt19937 random(2048);
-    std::uniform_real_distribution<double> value(-1, 1);
-    std::vector<std::complex<double>> x(size);
-    for (auto& v : x) v = {value(random), value(random)};
-    return x;
+  std::mt19937 random(2048);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::vector<std::complex<double>> x(size);
+  for (auto& v : x) v = {value(random), value(random)};
+  return x;
 }
 
 void ours(benchmark::State& state) {
-    velarin::FftPlan plan(size);
-    auto input = randomSignal();
-    std::vector<double> re(size), im(size);
-    int sinceRefresh = refreshEvery;
-    for (auto _ : state) {
-        if (sinceRefresh++ == refreshEvery) {
-            for (std::size_t i = 0; i < size; ++i) re[i] = input[i].real(), im[i] = input[i].imag();
-            sinceRefresh = 1;
-        }
-        plan.transform(re.data(), im.data());
-        benchmark::DoNotOptimize(re.data());
-        benchmark::DoNotOptimize(im.data());
+  velarin::FftPlan plan(size);
+  auto input = randomSignal();
+  std::vector<double> re(size), im(size);
+  int sinceRefresh = refreshEvery;
+  for (auto _ : state) {
+    if (sinceRefresh++ == refreshEvery) {
+      for (std::size_t i = 0; i < size; ++i) re[i] = input[i].real(), im[i] = input[i].imag();
+      sinceRefresh = 1;
     }
+    plan.transform(re.data(), im.data());
+    benchmark::DoNotOptimize(re.data());
+    benchmark::DoNotOptimize(im.data());
+  }
 }
 
 void kiss(benchmark::State& state) {
-    kissfft<double> plan(size, false);
-    auto input = randomSignal();
-    std::vector<std::complex<double>> a(size), b(size);
-    int sinceRefresh = refreshEvery;
-    for (auto _ : state) {
-        if (sinceRefresh++ == refreshEvery) {
-            a = input;
-            sinceRefresh = 1;
-        }
-        plan.transform(a.data(), b.data());
-        std::swap(a, b);
-        benchmark::DoNotOptimize(a.data());
+  kissfft<double> plan(size, false);
+  auto input = randomSignal();
+  std::vector<std::complex<double>> a(size), b(size);
+  int sinceRefresh = refreshEvery;
+  for (auto _ : state) {
+    if (sinceRefresh++ == refreshEvery) {
+      a = input;
+      sinceRefresh = 1;
     }
+    plan.transform(a.data(), b.data());
+    std::swap(a, b);
+    benchmark::DoNotOptimize(a.data());
+  }
 }
 
 }  // namespace

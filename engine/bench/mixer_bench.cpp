@@ -19,41 +19,49 @@ constexpr int blocksBetweenRefills = 15;   // released voices are gone after 14.
 constexpr int measuredBlocks = 2000;
 
 SoundSet sounds() {
-    SoundSet set;
-    for (int bell = 0; bell < bells::bellCount; ++bell) {
-        set[bell].resize(static_cast<std::size_t>(rate * soundSeconds));
-        for (std::size_t i = 0; i < set[bell].size(); ++i) set[bell][i] = 0.3f * std::sin(0.01f * (bell + 1) * i);
-    }
-    return set;
+  SoundSet set;
+  for (int bell = 0; bell < bells::bellCount; ++bell) {
+    set[bell].resize(static_cast<std::size_t>(rate * soundSeconds));
+    for (std::size_t i = 0; i < set[bell].size(); ++i) set[bell][i] = 0.3f * std::sin(0.01f * (bell + 1) * i);
+  }
+  return set;
 }
 
 void MixerBlock(benchmark::State& state) {
-    const int voices = static_cast<int>(state.range(0));
-    Mixer mixer(rate);
-    mixer.setSamples(sounds());
-    for (int g = 0; g < bells::groupCount; ++g) mixer.setPattern(g, Pattern{static_cast<double>(g), static_cast<double>(g), 0, 32, {}});
-    mixer.start(std::nullopt, 0);
-    std::vector<float> left(block);
-    std::vector<float> right(block);
-    int next = 0;
-    const auto hit = [&] { mixer.hit(next++ % bells::bellCount, 1); };
-    for (int v = 0; v < voices; ++v) {
-        hit();
-        for (int b = 0; b < blocksBetweenFirstHits; ++b) mixer.render(left, right);
+  const int voices = static_cast<int>(state.range(0));
+  Mixer mixer(rate);
+  mixer.setSamples(sounds());
+  for (int g = 0; g < bells::groupCount; ++g)
+    mixer.setPattern(g, Pattern{static_cast<double>(g), static_cast<double>(g), 0, 32, {}});
+  mixer.start(std::nullopt, 0);
+  std::vector<float> left(block);
+  std::vector<float> right(block);
+  int next = 0;
+  const auto hit = [&] { mixer.hit(next++ % bells::bellCount, 1); };
+  for (int v = 0; v < voices; ++v) {
+    hit();
+    for (int b = 0; b < blocksBetweenFirstHits; ++b) mixer.render(left, right);
+  }
+  // Past the soft limit the oldest voices fade out; fresh strikes keep the count up.
+  const int refill = voices - VoiceBank::softLimit;
+  int blocks = 0;
+  for (auto _ : state) {
+    if (refill > 0 && ++blocks % blocksBetweenRefills == 0) {
+      for (int v = 0; v < refill; ++v) hit();
     }
-    // Past the soft limit the oldest voices fade out; fresh strikes keep the count up.
-    const int refill = voices - VoiceBank::softLimit;
-    int blocks = 0;
-    for (auto _ : state) {
-        if (refill > 0 && ++blocks % blocksBetweenRefills == 0) {
-            for (int v = 0; v < refill; ++v) hit();
-        }
-        mixer.render(left, right);
-        benchmark::DoNotOptimize(left.data());
-    }
+    mixer.render(left, right);
+    benchmark::DoNotOptimize(left.data());
+  }
 }
 
-BENCHMARK(MixerBlock)->Arg(0)->Arg(16)->Arg(96)->Arg(112)->Iterations(measuredBlocks)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(MixerBlock)
+    ->Arg(0)
+    ->Arg(16)
+    ->Arg(96)
+    ->Arg(112)
+    ->Iterations(measuredBlocks)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace velarin

@@ -13,257 +13,264 @@ constexpr double minRecordingLength = 4;
 
 // Index of the first event at or after the beat, so an event exactly there is played.
 std::size_t firstEventFrom(const Take& take, double beat) {
-    const auto first = std::lower_bound(take.events.begin(), take.events.end(), beat - beatTolerance,
-                                        [](const TakeEvent& e, double b) { return e.beat < b; });
-    return static_cast<std::size_t>(first - take.events.begin());
+  const auto first = std::lower_bound(take.events.begin(), take.events.end(), beat - beatTolerance,
+                                      [](const TakeEvent& e, double b) { return e.beat < b; });
+  return static_cast<std::size_t>(first - take.events.begin());
 }
 
 Refusal checkAll(const std::vector<Pattern>& patterns) {
-    for (const auto& pattern : patterns) {
-        if (Refusal refusal = checkPattern(pattern)) return refusal;
-    }
-    return nullptr;
+  for (const auto& pattern : patterns) {
+    if (Refusal refusal = checkPattern(pattern)) return refusal;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 Mixer::Mixer(double rate, ReportSink* sink) : rate_(std::isfinite(rate) && rate > 0 ? rate : 44100), sink_(sink) {
-    // Room for the strikes that can sound before the limit is next checked.
-    recorded_.reserve(maxRecordedEvents + VoiceBank::hardLimit);
+  // Room for the strikes that can sound before the limit is next checked.
+  recorded_.reserve(maxRecordedEvents + VoiceBank::hardLimit);
 }
 
 void Mixer::adoptTransportId(double transportId) {
-    if (transportId == std::floor(transportId) && std::fabs(transportId) < 9e15) transportId_ = static_cast<int64_t>(transportId);
+  if (transportId == std::floor(transportId) && std::fabs(transportId) < 9e15)
+    transportId_ = static_cast<int64_t>(transportId);
 }
 
 void Mixer::setSamples(SoundSet sounds) {
-    takeSounds(std::move(sounds));
-    forgetUnused();
+  takeSounds(std::move(sounds));
+  forgetUnused();
 }
 
 void Mixer::takeSounds(SoundSet&& sounds) {
-    for (int bell = 0; bell < bells::bellCount; ++bell) {
-        auto& sound = sounds[bell];
-        // A sample that is not a number would silence every frame it sounds in.
-        std::replace_if(sound.begin(), sound.end(), [](float s) { return !std::isfinite(s); }, 0.0f);
-        if (sound.empty()) {
-            samples_[bell] = nullptr;
-            continue;
-        }
-        soundStore_.push_back(std::make_unique<Sound>(std::move(sound)));
-        samples_[bell] = soundStore_.back().get();
+  for (int bell = 0; bell < bells::bellCount; ++bell) {
+    auto& sound = sounds[bell];
+    // A sample that is not a number would silence every frame it sounds in.
+    std::replace_if(
+        sound.begin(), sound.end(), [](float s) { return !std::isfinite(s); }, 0.0f);
+    if (sound.empty()) {
+      samples_[bell] = nullptr;
+      continue;
     }
+    soundStore_.push_back(std::make_unique<Sound>(std::move(sound)));
+    samples_[bell] = soundStore_.back().get();
+  }
 }
 
 Refusal Mixer::configure(const ConfigUpdate& config) {
-    if (Refusal refusal = checkConfig(config)) return refusal;
-    applyConfig(config);
-    emitState();
-    return nullptr;
+  if (Refusal refusal = checkConfig(config)) return refusal;
+  applyConfig(config);
+  emitState();
+  return nullptr;
 }
 
 void Mixer::applyConfig(const ConfigUpdate& config) {
-    if (config.tempo) tempo_ = *config.tempo;
-    if (config.master) master_ = *config.master;
-    if (config.volumes) volumes_ = *config.volumes;
-    if (config.enabled) std::transform(config.enabled->begin(), config.enabled->end(), enabled_.begin(), [](double on) { return on == 1; });
-    if (config.assign) std::transform(config.assign->begin(), config.assign->end(), assign_.begin(), [](double g) { return static_cast<int>(g); });
-    if (config.stereo) stereo_ = *config.stereo;
-    if (config.order) order_ = bells::checkedOrder(*config.order);
+  if (config.tempo) tempo_ = *config.tempo;
+  if (config.master) master_ = *config.master;
+  if (config.volumes) volumes_ = *config.volumes;
+  if (config.enabled)
+    std::transform(config.enabled->begin(), config.enabled->end(), enabled_.begin(), [](double on) { return on == 1; });
+  if (config.assign)
+    std::transform(config.assign->begin(), config.assign->end(), assign_.begin(),
+                   [](double g) { return static_cast<int>(g); });
+  if (config.stereo) stereo_ = *config.stereo;
+  if (config.order) order_ = bells::checkedOrder(*config.order);
 }
 
 Refusal Mixer::arrange(Arrangement arrangement) {
-    if (Refusal refusal = checkConfig(arrangement.config)) return refusal;
-    if (arrangement.take) {
-        if (Refusal refusal = checkTake(*arrangement.take)) return refusal;
-    }
-    for (const auto& pattern : arrangement.patterns) {
-        if (!pattern) continue;
-        if (Refusal refusal = checkPattern(*pattern)) return refusal;
-    }
+  if (Refusal refusal = checkConfig(arrangement.config)) return refusal;
+  if (arrangement.take) {
+    if (Refusal refusal = checkTake(*arrangement.take)) return refusal;
+  }
+  for (const auto& pattern : arrangement.patterns) {
+    if (!pattern) continue;
+    if (Refusal refusal = checkPattern(*pattern)) return refusal;
+  }
 
-    if (arrangement.samples) takeSounds(std::move(*arrangement.samples));
-    applyConfig(arrangement.config);
-    mode_ = arrangement.take ? Mode::take : Mode::patterns;
-    take_ = std::move(arrangement.take);
-    if (take_) sortEvents(*take_);
-    for (int g = 0; g < bells::groupCount; ++g) {
-        patterns_[g] = arrangement.patterns[g] ? store(std::move(*arrangement.patterns[g])) : nullptr;
-    }
-    hasPending_ = {};
-    randomEnabled_ = arrangement.randomEnabled;
+  if (arrangement.samples) takeSounds(std::move(*arrangement.samples));
+  applyConfig(arrangement.config);
+  mode_ = arrangement.take ? Mode::take : Mode::patterns;
+  take_ = std::move(arrangement.take);
+  if (take_) sortEvents(*take_);
+  for (int g = 0; g < bells::groupCount; ++g) {
+    patterns_[g] = arrangement.patterns[g] ? store(std::move(*arrangement.patterns[g])) : nullptr;
+  }
+  hasPending_ = {};
+  randomEnabled_ = arrangement.randomEnabled;
 
-    if (take_ && beat_ >= take_->length) beat_ = take_->length > 0 ? std::fmod(beat_, take_->length) : 0;
-    // The current sixteenth counts as played, so the swap adds no strike.
-    tick_ = static_cast<int64_t>(std::floor(beat_ * 4 + beatTolerance));
-    randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
-    cursor_ = take_ ? firstEventFrom(*take_, beat_) : 0;
-    ++patternRevision_;
-    forgetUnused();
-    emitState();
-    return nullptr;
+  if (take_ && beat_ >= take_->length) beat_ = take_->length > 0 ? std::fmod(beat_, take_->length) : 0;
+  // The current sixteenth counts as played, so the swap adds no strike.
+  tick_ = static_cast<int64_t>(std::floor(beat_ * 4 + beatTolerance));
+  randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
+  cursor_ = take_ ? firstEventFrom(*take_, beat_) : 0;
+  ++patternRevision_;
+  forgetUnused();
+  emitState();
+  return nullptr;
 }
 
 Refusal Mixer::setPattern(double group, std::optional<Pattern> pattern) {
-    if (!(group == 0 || group == 1 || group == 2)) return "pattern: group must be 0, 1 or 2";
-    if (pattern) {
-        if (Refusal refusal = checkPattern(*pattern)) return refusal;
-    }
-    const int g = static_cast<int>(group);
-    const Pattern* stored = pattern ? store(std::move(*pattern)) : nullptr;
-    if (playing_ && mode_ == Mode::patterns) {
-        hasPending_[g] = true;
-        pending_[g] = stored;
-    } else {
-        patterns_[g] = stored;
-        ++patternRevision_;
-    }
-    forgetUnused();
-    emitState();
-    return nullptr;
+  if (!(group == 0 || group == 1 || group == 2)) return "pattern: group must be 0, 1 or 2";
+  if (pattern) {
+    if (Refusal refusal = checkPattern(*pattern)) return refusal;
+  }
+  const int g = static_cast<int>(group);
+  const Pattern* stored = pattern ? store(std::move(*pattern)) : nullptr;
+  if (playing_ && mode_ == Mode::patterns) {
+    hasPending_[g] = true;
+    pending_[g] = stored;
+  } else {
+    patterns_[g] = stored;
+    ++patternRevision_;
+  }
+  forgetUnused();
+  emitState();
+  return nullptr;
 }
 
 Refusal Mixer::setRandom(bool enabled, std::optional<std::vector<Pattern>> pool) {
-    if (pool) {
-        if (Refusal refusal = checkAll(*pool)) return refusal;
-        randomPool_.clear();
-        for (auto& pattern : *pool) randomPool_.push_back(store(std::move(pattern)));
-    }
-    randomEnabled_ = enabled;
-    randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
-    forgetUnused();
-    return nullptr;
+  if (pool) {
+    if (Refusal refusal = checkAll(*pool)) return refusal;
+    randomPool_.clear();
+    for (auto& pattern : *pool) randomPool_.push_back(store(std::move(pattern)));
+  }
+  randomEnabled_ = enabled;
+  randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
+  forgetUnused();
+  return nullptr;
 }
 
 Refusal Mixer::randomNow(std::optional<double> group) {
-    if (group && !(*group == 0 || *group == 1 || *group == 2)) return "randomNow: group must be 0, 1 or 2";
-    const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
-    // A replacement reports the state itself; otherwise one report follows anyway.
-    const bool replaced = mode_ == Mode::patterns && replacePatterns(static_cast<int64_t>(std::floor(beat_ / 32)), true, only);
-    if (!replaced) emitState();
-    forgetUnused();
-    return nullptr;
+  if (group && !(*group == 0 || *group == 1 || *group == 2)) return "randomNow: group must be 0, 1 or 2";
+  const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
+  // A replacement reports the state itself; otherwise one report follows anyway.
+  const bool replaced =
+      mode_ == Mode::patterns && replacePatterns(static_cast<int64_t>(std::floor(beat_ / 32)), true, only);
+  if (!replaced) emitState();
+  forgetUnused();
+  return nullptr;
 }
 
 Refusal Mixer::start(std::optional<Take> take, double beat) {
-    if (take) {
-        if (Refusal refusal = checkTake(*take)) return refusal;
-        sortEvents(*take);
-    }
-    mode_ = take ? Mode::take : Mode::patterns;
-    take_ = std::move(take);
-    hasPending_ = {};
-    moveTo(beat);
-    playing_ = true;
-    forgetUnused();
-    emitState();
-    return nullptr;
+  if (take) {
+    if (Refusal refusal = checkTake(*take)) return refusal;
+    sortEvents(*take);
+  }
+  mode_ = take ? Mode::take : Mode::patterns;
+  take_ = std::move(take);
+  hasPending_ = {};
+  moveTo(beat);
+  playing_ = true;
+  forgetUnused();
+  emitState();
+  return nullptr;
 }
 
 void Mixer::seek(double beat) {
-    // Refused while recording, so the recorded beats stay continuous.
-    if (!recording_) moveTo(beat);
-    emitState();
+  // Refused while recording, so the recorded beats stay continuous.
+  if (!recording_) moveTo(beat);
+  emitState();
 }
 
 void Mixer::moveTo(double beat) {
-    const double end = mode_ == Mode::take && take_ ? take_->length : maxPatternBeat;
-    beat_ = std::isnan(beat) ? 0 : std::clamp(beat, 0.0, end);
-    // On a sixteenth that sixteenth plays next; between two, nothing until the next one.
-    tick_ = static_cast<int64_t>(std::ceil(beat_ * 4 - beatTolerance)) - 1;
-    randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
-    voices_.releaseAll();
-    cursor_ = take_ ? firstEventFrom(*take_, beat_) : 0;
+  const double end = mode_ == Mode::take && take_ ? take_->length : maxPatternBeat;
+  beat_ = std::isnan(beat) ? 0 : std::clamp(beat, 0.0, end);
+  // On a sixteenth that sixteenth plays next; between two, nothing until the next one.
+  tick_ = static_cast<int64_t>(std::ceil(beat_ * 4 - beatTolerance)) - 1;
+  randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
+  voices_.releaseAll();
+  cursor_ = take_ ? firstEventFrom(*take_, beat_) : 0;
 }
 
 void Mixer::pause() {
-    playing_ = false;
-    finishRecording();
-    voices_.releaseAll();
-    emitState();
+  playing_ = false;
+  finishRecording();
+  voices_.releaseAll();
+  emitState();
 }
 
 void Mixer::stop() {
-    playing_ = false;
-    finishRecording();
-    moveTo(0);
-    emitState();
+  playing_ = false;
+  finishRecording();
+  moveTo(0);
+  emitState();
 }
 
 Refusal Mixer::hit(double bell, double velocity) {
-    if (!(bell >= 0 && bell < bells::bellCount && bell == std::floor(bell))) return "hit: bell must be a whole number from 0 to 14";
-    if (!std::isfinite(velocity)) return "hit: velocity must be a number";
-    strike(static_cast<int>(bell), velocity, true);
-    return nullptr;
+  if (!(bell >= 0 && bell < bells::bellCount && bell == std::floor(bell)))
+    return "hit: bell must be a whole number from 0 to 14";
+  if (!std::isfinite(velocity)) return "hit: velocity must be a number";
+  strike(static_cast<int>(bell), velocity, true);
+  return nullptr;
 }
 
 Refusal Mixer::record(double recordId) {
-    if (!std::isfinite(recordId)) return "record: recordId must be a number";
-    // A recording still running is delivered, not dropped.
-    finishRecording();
-    recording_ = true;
-    recordId_ = recordId;
-    recorded_.clear();
-    recordStart_ = beat_;
-    recordFrame_ = frame_;
-    emitState();
-    return nullptr;
+  if (!std::isfinite(recordId)) return "record: recordId must be a number";
+  // A recording still running is delivered, not dropped.
+  finishRecording();
+  recording_ = true;
+  recordId_ = recordId;
+  recorded_.clear();
+  recordStart_ = beat_;
+  recordFrame_ = frame_;
+  emitState();
+  return nullptr;
 }
 
 void Mixer::finishRecord() {
-    finishRecording();
-    emitState();
+  finishRecording();
+  emitState();
 }
 
 void Mixer::finishRecording() {
-    if (!recording_) return;
-    recording_ = false;
-    emit(RecordedReport{recordId_, recorded_, std::max(minRecordingLength, beat_ - recordStart_)});
+  if (!recording_) return;
+  recording_ = false;
+  emit(RecordedReport{recordId_, recorded_, std::max(minRecordingLength, beat_ - recordStart_)});
 }
 
 const Pattern* Mixer::store(Pattern&& pattern) {
-    patternStore_.push_back(std::make_unique<const Pattern>(std::move(pattern)));
-    return patternStore_.back().get();
+  patternStore_.push_back(std::make_unique<const Pattern>(std::move(pattern)));
+  return patternStore_.back().get();
 }
 
 // Drops stored patterns and sounds that nothing refers to any more. Runs after commands,
 // so the render path only ever drops references.
 void Mixer::forgetUnused() {
-    for (int g = 0; g < bells::groupCount; ++g) {
-        if (!hasPending_[g]) pending_[g] = nullptr;
-    }
-    std::erase_if(patternStore_, [this](const auto& stored) {
-        const Pattern* p = stored.get();
-        const auto refers = [p](const auto& list) { return std::find(list.begin(), list.end(), p) != list.end(); };
-        return !refers(patterns_) && !refers(pending_) && !refers(randomPool_);
-    });
-    std::erase_if(soundStore_, [this](const auto& stored) {
-        const Sound* s = stored.get();
-        return std::find(samples_.begin(), samples_.end(), s) == samples_.end() && !voices_.uses(s);
-    });
+  for (int g = 0; g < bells::groupCount; ++g) {
+    if (!hasPending_[g]) pending_[g] = nullptr;
+  }
+  std::erase_if(patternStore_, [this](const auto& stored) {
+    const Pattern* p = stored.get();
+    const auto refers = [p](const auto& list) { return std::find(list.begin(), list.end(), p) != list.end(); };
+    return !refers(patterns_) && !refers(pending_) && !refers(randomPool_);
+  });
+  std::erase_if(soundStore_, [this](const auto& stored) {
+    const Sound* s = stored.get();
+    return std::find(samples_.begin(), samples_.end(), s) == samples_.end() && !voices_.uses(s);
+  });
 }
 
 void Mixer::report() { emitState(); }
 
 double Mixer::patternPosition(int group, double beat) const {
-    const Pattern* pattern = group >= 0 && group < bells::groupCount ? patterns_[group] : nullptr;
-    const double length = pattern ? pattern->length : 32;
-    const double position = std::fmod(beat, length);
-    if (position < 0) return position + length < length ? position + length : 0;
-    return position;
+  const Pattern* pattern = group >= 0 && group < bells::groupCount ? patterns_[group] : nullptr;
+  const double length = pattern ? pattern->length : 32;
+  const double position = std::fmod(beat, length);
+  if (position < 0) return position + length < length ? position + length : 0;
+  return position;
 }
 
 void Mixer::emit(decltype(Report::body) body) {
-    if (sink_) sink_->emit(Report{transportId_, static_cast<double>(audioFrame_) / rate_, body});
+  if (sink_) sink_->emit(Report{transportId_, static_cast<double>(audioFrame_) / rate_, body});
 }
 
 void Mixer::emitState() {
-    StateReport state{patternRevision_, beat_, tempo_, {}, playing_, recording_, peak_, {}, hasPending_};
-    for (int g = 0; g < bells::groupCount; ++g) {
-        state.positions[g] = patternPosition(g);
-        if (patterns_[g]) state.active[g] = patterns_[g]->id;
-    }
-    emit(state);
+  StateReport state{patternRevision_, beat_, tempo_, {}, playing_, recording_, peak_, {}, hasPending_};
+  for (int g = 0; g < bells::groupCount; ++g) {
+    state.positions[g] = patternPosition(g);
+    if (patterns_[g]) state.active[g] = patterns_[g]->id;
+  }
+  emit(state);
 }
 
 }  // namespace velarin

@@ -12,58 +12,59 @@ constexpr double placement = 0.55;
 
 // Left and right factors of a voice: in stereo the small bells sit left, the big ones right.
 std::array<double, 2> panOf(int group, bool stereo) {
-    const double p = stereo && group >= 0 && group <= 2 ? (group - 1) * placement : 0;
-    return {p > 0 ? 1 - p : 1, p < 0 ? 1 + p : 1};
+  const double p = stereo && group >= 0 && group <= 2 ? (group - 1) * placement : 0;
+  return {p > 0 ? 1 - p : 1, p < 0 ? 1 + p : 1};
 }
 
 // Mixes frames [from, to) of one voice; false when it ended on the way.
 bool mixVoice(Voice& voice, const MixTarget& target, int from, int to) {
-    static constexpr double unity[1] = {1};
-    const bool fullGain = voice.manual || voice.group < 0 || voice.group > 2;
-    const double* gains = fullGain ? unity : target.groupGains[voice.group];
-    const int gainStep = fullGain ? 0 : 1;
-    const auto [leftFactor, rightFactor] = panOf(voice.group, target.stereo);
-    const float* data = voice.sound->data();
-    const int64_t length = static_cast<int64_t>(voice.sound->size());
-    for (int n = from; n < to; ++n) {
-        if (voice.pos >= length || voice.level < silentLevel) return false;
-        if (voice.release) voice.level *= releaseFactor;
-        const double v = data[voice.pos++] * voice.velocity * gains[n * gainStep] * voice.level * voiceGain;
-        target.left[n] += v * leftFactor;
-        target.right[n] += v * rightFactor;
-    }
-    return true;
+  static constexpr double unity[1] = {1};
+  const bool fullGain = voice.manual || voice.group < 0 || voice.group > 2;
+  const double* gains = fullGain ? unity : target.groupGains[voice.group];
+  const int gainStep = fullGain ? 0 : 1;
+  const auto [leftFactor, rightFactor] = panOf(voice.group, target.stereo);
+  const float* data = voice.sound->data();
+  const int64_t length = static_cast<int64_t>(voice.sound->size());
+  for (int n = from; n < to; ++n) {
+    if (voice.pos >= length || voice.level < silentLevel) return false;
+    if (voice.release) voice.level *= releaseFactor;
+    const double v = data[voice.pos++] * voice.velocity * gains[n * gainStep] * voice.level * voiceGain;
+    target.left[n] += v * leftFactor;
+    target.right[n] += v * rightFactor;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool VoiceBank::start(const Sound& sound, int group, double velocity, bool manual) {
-    if (count_ >= softLimit) {
-        const auto oldest = std::find_if(voices_.begin(), voices_.begin() + count_, [](const Voice& v) { return !v.release; });
-        if (oldest != voices_.begin() + count_) oldest->release = true;
-    }
-    if (count_ >= hardLimit) return false;
-    voices_[count_++] = {&sound, 0, group, velocity, manual, 1, false};
-    return true;
+  if (count_ >= softLimit) {
+    const auto oldest =
+        std::find_if(voices_.begin(), voices_.begin() + count_, [](const Voice& v) { return !v.release; });
+    if (oldest != voices_.begin() + count_) oldest->release = true;
+  }
+  if (count_ >= hardLimit) return false;
+  voices_[count_++] = {&sound, 0, group, velocity, manual, 1, false};
+  return true;
 }
 
 void VoiceBank::releaseAll() {
-    for (int i = 0; i < count_; ++i) voices_[i].release = true;
+  for (int i = 0; i < count_; ++i) voices_[i].release = true;
 }
 
 void VoiceBank::mix(const MixTarget& target, int from, int to) {
-    if (from >= to) return;
-    int kept = 0;
-    for (int i = 0; i < count_; ++i) {
-        if (!mixVoice(voices_[i], target, from, to)) continue;
-        if (kept != i) voices_[kept] = voices_[i];
-        ++kept;
-    }
-    count_ = kept;
+  if (from >= to) return;
+  int kept = 0;
+  for (int i = 0; i < count_; ++i) {
+    if (!mixVoice(voices_[i], target, from, to)) continue;
+    if (kept != i) voices_[kept] = voices_[i];
+    ++kept;
+  }
+  count_ = kept;
 }
 
 bool VoiceBank::uses(const Sound* sound) const {
-    return std::any_of(voices_.begin(), voices_.begin() + count_, [sound](const Voice& v) { return v.sound == sound; });
+  return std::any_of(voices_.begin(), voices_.begin() + count_, [sound](const Voice& v) { return v.sound == sound; });
 }
 
 }  // namespace velarin

@@ -11,45 +11,49 @@ namespace velarin {
 namespace {
 
 std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
-std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+std::string tag(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 TEST(WavFile, WritesTheHeaderAndInterleavedSamples) {
-    std::vector<float> left{0, 1, -1, 2}, right{0.5f, -0.5f, std::nanf(""), -3};
-    std::vector<std::span<const float>> stereo{left, right};
-    auto wav = wavFile(stereo, 48000);
-    ASSERT_TRUE(wav.ok());
-    const auto& b = wav.value;
-    ASSERT_EQ(b.size(), 44u + 4 * 4);
-    EXPECT_EQ(tag(b, 0), "RIFF");
-    EXPECT_EQ(u32(b, 4), b.size() - 8);
-    EXPECT_EQ(tag(b, 8), "WAVE");
-    EXPECT_EQ(tag(b, 12), "fmt ");
-    EXPECT_EQ(u32(b, 16), 16u);
-    EXPECT_EQ(u16(b, 20), 1);
-    EXPECT_EQ(u16(b, 22), 2);
-    EXPECT_EQ(u32(b, 24), 48000u);
-    EXPECT_EQ(u32(b, 28), 48000u * 4);
-    EXPECT_EQ(u16(b, 32), 4);
-    EXPECT_EQ(u16(b, 34), 16);
-    EXPECT_EQ(tag(b, 36), "data");
-    EXPECT_EQ(u32(b, 40), 16u);
-    std::vector<std::int16_t> samples(8);
-    std::memcpy(samples.data(), b.data() + 44, 16);
-    EXPECT_EQ(samples, (std::vector<std::int16_t>{0, 16384, 32767, -16383, -32767, 0, 32767, -32767}));
+  std::vector<float> left{0, 1, -1, 2}, right{0.5f, -0.5f, std::nanf(""), -3};
+  std::vector<std::span<const float>> stereo{left, right};
+  auto wav = wavFile(stereo, 48000);
+  ASSERT_TRUE(wav.ok());
+  const auto& b = wav.value;
+  ASSERT_EQ(b.size(), 44u + 4 * 4);
+  EXPECT_EQ(tag(b, 0), "RIFF");
+  EXPECT_EQ(u32(b, 4), b.size() - 8);
+  EXPECT_EQ(tag(b, 8), "WAVE");
+  EXPECT_EQ(tag(b, 12), "fmt ");
+  EXPECT_EQ(u32(b, 16), 16u);
+  EXPECT_EQ(u16(b, 20), 1);
+  EXPECT_EQ(u16(b, 22), 2);
+  EXPECT_EQ(u32(b, 24), 48000u);
+  EXPECT_EQ(u32(b, 28), 48000u * 4);
+  EXPECT_EQ(u16(b, 32), 4);
+  EXPECT_EQ(u16(b, 34), 16);
+  EXPECT_EQ(tag(b, 36), "data");
+  EXPECT_EQ(u32(b, 40), 16u);
+  std::vector<std::int16_t> samples(8);
+  std::memcpy(samples.data(), b.data() + 44, 16);
+  EXPECT_EQ(samples, (std::vector<std::int16_t>{0, 16384, 32767, -16383, -32767, 0, 32767, -32767}));
 }
 
 TEST(WavFile, RefusesWhatItCannotWrite) {
-    std::vector<float> a(4), b(3);
-    std::vector<std::span<const float>> none, three{a, a, a}, unequal{a, b}, mono{a};
-    EXPECT_EQ(wavFile(none, 44100).error, Error::badChannels);
-    EXPECT_EQ(wavFile(three, 44100).error, Error::badChannels);
-    EXPECT_EQ(wavFile(unequal, 44100).error, Error::badChannels);
-    EXPECT_EQ(wavFile(mono, 0).error, Error::badRate);
-    EXPECT_EQ(wavFile(mono, 44100.5).error, Error::badRate);
-    EXPECT_EQ(wavFile(mono, 44100).value.size(), 44u + 8);
+  std::vector<float> a(4), b(3);
+  std::vector<std::span<const float>> none, three{a, a, a}, unequal{a, b}, mono{a};
+  EXPECT_EQ(wavFile(none, 44100).error, Error::badChannels);
+  EXPECT_EQ(wavFile(three, 44100).error, Error::badChannels);
+  EXPECT_EQ(wavFile(unequal, 44100).error, Error::badChannels);
+  EXPECT_EQ(wavFile(mono, 0).error, Error::badRate);
+  EXPECT_EQ(wavFile(mono, 44100.5).error, Error::badRate);
+  EXPECT_EQ(wavFile(mono, 44100).value.size(), 44u + 8);
 }
 
 }  // namespace

@@ -28,19 +28,19 @@ extern "C" __attribute__((import_module("env"), import_name("mixer_report"))) vo
 namespace {
 
 enum class Command {
-    samples,
-    config,
-    arrangement,
-    pattern,
-    random,
-    randomNow,
-    start,
-    seek,
-    pause,
-    stop,
-    hit,
-    record,
-    finishRecord,
+  samples,
+  config,
+  arrangement,
+  pattern,
+  random,
+  randomNow,
+  start,
+  seek,
+  pause,
+  stop,
+  hit,
+  record,
+  finishRecord,
 };
 
 constexpr int recordSize = 16;
@@ -52,193 +52,213 @@ static_assert(offsetof(RecordedEvent, beat) == 0 && offsetof(RecordedEvent, bell
 // Reads the numbers of one command in order; past the end every value is NaN, which the
 // mixer's checks refuse, so a short list can never be read beyond its end.
 class Reader {
-public:
-    explicit Reader(std::span<const double> values) : values_(values) {}
+ public:
+  explicit Reader(std::span<const double> values) : values_(values) {}
 
-    double next() { return at_ < values_.size() ? values_[at_++] : std::numeric_limits<double>::quiet_NaN(); }
-    bool flag() { return next() == 1; }
-    // A count of records of `size` numbers that the rest of the list can hold, else nullopt.
-    std::optional<std::size_t> count(std::size_t size) {
-        const double n = next();
-        const double room = static_cast<double>((values_.size() - std::min(at_, values_.size())) / size);
-        if (!(n >= 0 && n <= room && n == std::floor(n))) return std::nullopt;
-        return static_cast<std::size_t>(n);
-    }
-    template <std::size_t N>
-    std::array<double, N> numbers() {
-        std::array<double, N> result{};
-        for (auto& value : result) value = next();
-        return result;
-    }
+  double next() { return at_ < values_.size() ? values_[at_++] : std::numeric_limits<double>::quiet_NaN(); }
+  bool flag() { return next() == 1; }
+  // A count of records of `size` numbers that the rest of the list can hold, else nullopt.
+  std::optional<std::size_t> count(std::size_t size) {
+    const double n = next();
+    const double room = static_cast<double>((values_.size() - std::min(at_, values_.size())) / size);
+    if (!(n >= 0 && n <= room && n == std::floor(n))) return std::nullopt;
+    return static_cast<std::size_t>(n);
+  }
+  template <std::size_t N>
+  std::array<double, N> numbers() {
+    std::array<double, N> result{};
+    for (auto& value : result) value = next();
+    return result;
+  }
 
-private:
-    std::span<const double> values_;
-    std::size_t at_ = 0;
+ private:
+  std::span<const double> values_;
+  std::size_t at_ = 0;
 };
 
 constexpr Refusal malformed = "mixer: the command's list of numbers is malformed";
 
 ConfigUpdate readConfig(Reader& in) {
-    ConfigUpdate config;
-    if (in.flag()) config.tempo = in.next(); else in.next();
-    if (in.flag()) config.master = in.next(); else in.next();
-    const bool hasVolumes = in.flag();
-    const auto volumes = in.numbers<bells::groupCount>();
-    if (hasVolumes) config.volumes = volumes;
-    const bool hasEnabled = in.flag();
-    const auto enabled = in.numbers<bells::groupCount>();
-    if (hasEnabled) config.enabled = enabled;
-    const bool hasAssign = in.flag();
-    const auto assign = in.numbers<bells::bellCount>();
-    if (hasAssign) config.assign = assign;
-    const bool hasStereo = in.flag();
-    const double stereo = in.next();
-    if (hasStereo) config.stereo = stereo != 0;
-    const bool hasOrder = in.flag();
-    const auto order = in.numbers<bells::bellCount>();
-    if (hasOrder) config.order = order;
-    return config;
+  ConfigUpdate config;
+  if (in.flag())
+    config.tempo = in.next();
+  else
+    in.next();
+  if (in.flag())
+    config.master = in.next();
+  else
+    in.next();
+  const bool hasVolumes = in.flag();
+  const auto volumes = in.numbers<bells::groupCount>();
+  if (hasVolumes) config.volumes = volumes;
+  const bool hasEnabled = in.flag();
+  const auto enabled = in.numbers<bells::groupCount>();
+  if (hasEnabled) config.enabled = enabled;
+  const bool hasAssign = in.flag();
+  const auto assign = in.numbers<bells::bellCount>();
+  if (hasAssign) config.assign = assign;
+  const bool hasStereo = in.flag();
+  const double stereo = in.next();
+  if (hasStereo) config.stereo = stereo != 0;
+  const bool hasOrder = in.flag();
+  const auto order = in.numbers<bells::bellCount>();
+  if (hasOrder) config.order = order;
+  return config;
 }
 
 std::optional<Pattern> readPattern(Reader& in) {
-    Pattern pattern;
-    pattern.id = in.next();
-    pattern.group = in.next();
-    pattern.count = in.next();
-    pattern.length = in.next();
-    const auto events = in.count(3);
-    if (!events) return std::nullopt;
-    pattern.events.resize(*events);
-    for (auto& e : pattern.events) e = {in.next(), in.next(), in.next()};
-    return pattern;
+  Pattern pattern;
+  pattern.id = in.next();
+  pattern.group = in.next();
+  pattern.count = in.next();
+  pattern.length = in.next();
+  const auto events = in.count(3);
+  if (!events) return std::nullopt;
+  pattern.events.resize(*events);
+  for (auto& e : pattern.events) e = {in.next(), in.next(), in.next()};
+  return pattern;
 }
 
 std::optional<Take> readTake(Reader& in) {
-    Take take;
-    take.length = in.next();
-    const auto events = in.count(3);
-    if (!events) return std::nullopt;
-    take.events.resize(*events);
-    for (auto& e : take.events) e = {in.next(), in.next(), in.next()};
-    return take;
+  Take take;
+  take.length = in.next();
+  const auto events = in.count(3);
+  if (!events) return std::nullopt;
+  take.events.resize(*events);
+  for (auto& e : take.events) e = {in.next(), in.next(), in.next()};
+  return take;
 }
 
 class MixerHost final : public ReportSink {
-public:
-    explicit MixerHost(double rate) : mixer(rate, this) {}
+ public:
+  explicit MixerHost(double rate) : mixer(rate, this) {}
 
-    void emit(const Report& report) override {
-        record.fill(0);
-        record[1] = static_cast<double>(report.transportId);
-        record[2] = report.audioTime;
-        std::visit([this](const auto& body) { encode(body); }, report.body);
-        mixer_report(this);
-    }
+  void emit(const Report& report) override {
+    record.fill(0);
+    record[1] = static_cast<double>(report.transportId);
+    record[2] = report.audioTime;
+    std::visit([this](const auto& body) { encode(body); }, report.body);
+    mixer_report(this);
+  }
 
-    Refusal command(Command kind, std::span<const double> values) {
-        Reader in(values);
-        switch (kind) {
-            case Command::samples: mixer.setSamples(takeStaged()); return nullptr;
-            case Command::config: return mixer.configure(readConfig(in));
-            case Command::arrangement: return arrange(in);
-            case Command::pattern: {
-                const double group = in.next();
-                if (!in.flag()) return mixer.setPattern(group, std::nullopt);
-                auto pattern = readPattern(in);
-                return pattern ? mixer.setPattern(group, std::move(pattern)) : malformed;
-            }
-            case Command::random: {
-                const bool enabled = in.flag();
-                if (!in.flag()) return mixer.setRandom(enabled, std::nullopt);
-                const auto count = in.count(5);
-                if (!count) return malformed;
-                std::vector<Pattern> pool;
-                for (std::size_t i = 0; i < *count; ++i) {
-                    auto pattern = readPattern(in);
-                    if (!pattern) return malformed;
-                    pool.push_back(std::move(*pattern));
-                }
-                return mixer.setRandom(enabled, std::move(pool));
-            }
-            case Command::randomNow: {
-                const bool hasGroup = in.flag();
-                const double group = in.next();
-                return mixer.randomNow(hasGroup ? std::optional(group) : std::nullopt);
-            }
-            case Command::start: {
-                std::optional<Take> take;
-                if (in.flag() && !(take = readTake(in))) return malformed;
-                return mixer.start(std::move(take), in.next());
-            }
-            case Command::seek: mixer.seek(in.next()); return nullptr;
-            case Command::pause: mixer.pause(); return nullptr;
-            case Command::stop: mixer.stop(); return nullptr;
-            case Command::hit: {
-                const double bell = in.next();
-                return mixer.hit(bell, in.next());
-            }
-            case Command::record: return mixer.record(in.next());
-            case Command::finishRecord: mixer.finishRecord(); return nullptr;
+  Refusal command(Command kind, std::span<const double> values) {
+    Reader in(values);
+    switch (kind) {
+      case Command::samples:
+        mixer.setSamples(takeStaged());
+        return nullptr;
+      case Command::config:
+        return mixer.configure(readConfig(in));
+      case Command::arrangement:
+        return arrange(in);
+      case Command::pattern: {
+        const double group = in.next();
+        if (!in.flag()) return mixer.setPattern(group, std::nullopt);
+        auto pattern = readPattern(in);
+        return pattern ? mixer.setPattern(group, std::move(pattern)) : malformed;
+      }
+      case Command::random: {
+        const bool enabled = in.flag();
+        if (!in.flag()) return mixer.setRandom(enabled, std::nullopt);
+        const auto count = in.count(5);
+        if (!count) return malformed;
+        std::vector<Pattern> pool;
+        for (std::size_t i = 0; i < *count; ++i) {
+          auto pattern = readPattern(in);
+          if (!pattern) return malformed;
+          pool.push_back(std::move(*pattern));
         }
-        return "mixer: unknown command";
+        return mixer.setRandom(enabled, std::move(pool));
+      }
+      case Command::randomNow: {
+        const bool hasGroup = in.flag();
+        const double group = in.next();
+        return mixer.randomNow(hasGroup ? std::optional(group) : std::nullopt);
+      }
+      case Command::start: {
+        std::optional<Take> take;
+        if (in.flag() && !(take = readTake(in))) return malformed;
+        return mixer.start(std::move(take), in.next());
+      }
+      case Command::seek:
+        mixer.seek(in.next());
+        return nullptr;
+      case Command::pause:
+        mixer.pause();
+        return nullptr;
+      case Command::stop:
+        mixer.stop();
+        return nullptr;
+      case Command::hit: {
+        const double bell = in.next();
+        return mixer.hit(bell, in.next());
+      }
+      case Command::record:
+        return mixer.record(in.next());
+      case Command::finishRecord:
+        mixer.finishRecord();
+        return nullptr;
     }
+    return "mixer: unknown command";
+  }
 
-    Mixer mixer;
-    std::vector<double> input;
-    SoundSet staged;
-    std::vector<float> left;
-    std::vector<float> right;
-    std::array<double, recordSize> record{};
+  Mixer mixer;
+  std::vector<double> input;
+  SoundSet staged;
+  std::vector<float> left;
+  std::vector<float> right;
+  std::array<double, recordSize> record{};
 
-private:
-    SoundSet takeStaged() {
-        SoundSet sounds = std::move(staged);
-        staged = {};
-        return sounds;
-    }
+ private:
+  SoundSet takeStaged() {
+    SoundSet sounds = std::move(staged);
+    staged = {};
+    return sounds;
+  }
 
-    Refusal arrange(Reader& in) {
-        Arrangement arrangement;
-        if (in.flag()) arrangement.samples = takeStaged();
-        arrangement.config = readConfig(in);
-        if (in.flag() && !(arrangement.take = readTake(in))) return malformed;
-        for (auto& pattern : arrangement.patterns) {
-            if (in.flag() && !(pattern = readPattern(in))) return malformed;
-        }
-        arrangement.randomEnabled = in.flag();
-        return mixer.arrange(std::move(arrangement));
+  Refusal arrange(Reader& in) {
+    Arrangement arrangement;
+    if (in.flag()) arrangement.samples = takeStaged();
+    arrangement.config = readConfig(in);
+    if (in.flag() && !(arrangement.take = readTake(in))) return malformed;
+    for (auto& pattern : arrangement.patterns) {
+      if (in.flag() && !(pattern = readPattern(in))) return malformed;
     }
+    arrangement.randomEnabled = in.flag();
+    return mixer.arrange(std::move(arrangement));
+  }
 
-    void encode(const StateReport& s) {
-        record[0] = 0;
-        record[3] = static_cast<double>(s.patternRevision);
-        record[4] = s.beat;
-        record[5] = s.tempo;
-        int pending = 0;
-        for (int g = 0; g < bells::groupCount; ++g) {
-            record[6 + g] = s.positions[g];
-            record[12 + g] = s.active[g].value_or(noPattern);
-            pending |= s.pending[g] ? 1 << g : 0;
-        }
-        record[9] = s.playing;
-        record[10] = s.recording;
-        record[11] = s.peak;
-        record[15] = pending;
+  void encode(const StateReport& s) {
+    record[0] = 0;
+    record[3] = static_cast<double>(s.patternRevision);
+    record[4] = s.beat;
+    record[5] = s.tempo;
+    int pending = 0;
+    for (int g = 0; g < bells::groupCount; ++g) {
+      record[6 + g] = s.positions[g];
+      record[12 + g] = s.active[g].value_or(noPattern);
+      pending |= s.pending[g] ? 1 << g : 0;
     }
-    void encode(const StrikeReport& s) { record = {1, record[1], record[2], static_cast<double>(s.bell), s.position}; }
-    void encode(const RandomizedReport& r) {
-        record = {2, record[1], record[2], static_cast<double>(r.patternRevision), static_cast<double>(r.group), r.id, r.position};
-    }
-    void encode(const EndedReport&) { record[0] = 3; }
-    void encode(const RecordedReport& r) {
-        const auto address = static_cast<double>(reinterpret_cast<uintptr_t>(r.events.data()));
-        record = {4, record[1], record[2], r.recordId, r.length, static_cast<double>(r.events.size()), address};
-    }
+    record[9] = s.playing;
+    record[10] = s.recording;
+    record[11] = s.peak;
+    record[15] = pending;
+  }
+  void encode(const StrikeReport& s) { record = {1, record[1], record[2], static_cast<double>(s.bell), s.position}; }
+  void encode(const RandomizedReport& r) {
+    record = {2,    record[1], record[2], static_cast<double>(r.patternRevision), static_cast<double>(r.group),
+              r.id, r.position};
+  }
+  void encode(const EndedReport&) { record[0] = 3; }
+  void encode(const RecordedReport& r) {
+    const auto address = static_cast<double>(reinterpret_cast<uintptr_t>(r.events.data()));
+    record = {4, record[1], record[2], r.recordId, r.length, static_cast<double>(r.events.size()), address};
+  }
 };
 
 std::optional<int64_t> frameOf(double value) {
-    if (!(std::fabs(value) < 9e15)) return std::nullopt;
-    return static_cast<int64_t>(std::llround(value));
+  if (!(std::fabs(value) < 9e15)) return std::nullopt;
+  return static_cast<int64_t>(std::llround(value));
 }
 
 }  // namespace
@@ -252,34 +272,34 @@ ENGINE_EXPORT("mixer_report_record") double* mixer_report_record(MixerHost* host
 
 // Room for `count` numbers of the next command.
 ENGINE_EXPORT("mixer_input") double* mixer_input(MixerHost* host, uint32_t count) {
-    host->input.resize(count);
-    return host->input.data();
+  host->input.resize(count);
+  return host->input.data();
 }
 
 // Room for the sound of one bell in the next samples or arrangement command; null for an
 // empty sound or a bell outside 0..14.
 ENGINE_EXPORT("mixer_stage_sound") float* mixer_stage_sound(MixerHost* host, uint32_t bell, uint32_t length) {
-    if (bell >= static_cast<uint32_t>(bells::bellCount)) return nullptr;
-    host->staged[bell].resize(length);
-    return length ? host->staged[bell].data() : nullptr;
+  if (bell >= static_cast<uint32_t>(bells::bellCount)) return nullptr;
+  host->staged[bell].resize(length);
+  return length ? host->staged[bell].data() : nullptr;
 }
 
 // Null when applied, else the refusal's text (UTF-8, NUL-terminated).
 ENGINE_EXPORT("mixer_command") const char* mixer_command(MixerHost* host, uint32_t kind, double transportId) {
-    host->mixer.adoptTransportId(transportId);
-    if (kind > static_cast<uint32_t>(Command::finishRecord)) return "mixer: unknown command";
-    return host->command(static_cast<Command>(kind), host->input);
+  host->mixer.adoptTransportId(transportId);
+  if (kind > static_cast<uint32_t>(Command::finishRecord)) return "mixer: unknown command";
+  return host->command(static_cast<Command>(kind), host->input);
 }
 
 ENGINE_EXPORT("mixer_set_audio_frame") void mixer_set_audio_frame(MixerHost* host, double frame) {
-    if (const auto f = frameOf(frame)) host->mixer.setAudioFrame(*f);
+  if (const auto f = frameOf(frame)) host->mixer.setAudioFrame(*f);
 }
 
 // Channels for blocks of up to `frames`; call before audio starts, never while rendering.
 ENGINE_EXPORT("mixer_reserve") void mixer_reserve(MixerHost* host, uint32_t frames) {
-    if (frames <= host->left.size()) return;
-    host->left.resize(frames);
-    host->right.resize(frames);
+  if (frames <= host->left.size()) return;
+  host->left.resize(frames);
+  host->right.resize(frames);
 }
 
 ENGINE_EXPORT("mixer_left") float* mixer_left(MixerHost* host) { return host->left.data(); }
@@ -288,13 +308,13 @@ ENGINE_EXPORT("mixer_right") float* mixer_right(MixerHost* host) { return host->
 // Renders `frames` (at most the size reserved) into the host's channels. A
 // contextFrame that is not a number stands for none.
 ENGINE_EXPORT("mixer_render") void mixer_render(MixerHost* host, uint32_t frames, double contextFrame) {
-    const std::size_t n = std::min<std::size_t>(frames, host->left.size());
-    host->mixer.render(std::span(host->left).first(n), std::span(host->right).first(n), frameOf(contextFrame));
+  const std::size_t n = std::min<std::size_t>(frames, host->left.size());
+  host->mixer.render(std::span(host->left).first(n), std::span(host->right).first(n), frameOf(contextFrame));
 }
 
 ENGINE_EXPORT("mixer_state") void mixer_state(MixerHost* host) { host->mixer.report(); }
 
 ENGINE_EXPORT("mixer_pattern_position") double mixer_pattern_position(MixerHost* host, double group, double beat) {
-    const int g = group == 0 || group == 1 || group == 2 ? static_cast<int>(group) : -1;
-    return std::isnan(beat) ? host->mixer.patternPosition(g) : host->mixer.patternPosition(g, beat);
+  const int g = group == 0 || group == 1 || group == 2 ? static_cast<int>(group) : -1;
+  return std::isnan(beat) ? host->mixer.patternPosition(g) : host->mixer.patternPosition(g, beat);
 }

@@ -77,13 +77,15 @@ constexpr std::array kMaskedSignatures{
     MaskedSignature{"\x89PNG\x0D\x0A\x1A\x0A"sv, {}, false, "image/png"},
     MaskedSignature{"\xFF\xD8\xFF"sv, {}, false, "image/jpeg"},
     MaskedSignature{"\x1A\x45\xDF\xA3"sv, {}, false, "video/webm"},
-    MaskedSignature{"FORM\x00\x00\x00\x00" "AIFF"sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, false,
-                    "audio/aiff"},
+    MaskedSignature{"FORM\x00\x00\x00\x00"
+                    "AIFF"sv,
+                    "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, false, "audio/aiff"},
     MaskedSignature{"ID3"sv, {}, false, "audio/mpeg"},
     MaskedSignature{"OggS\x00"sv, {}, false, "application/ogg"},
     MaskedSignature{"MThd\x00\x00\x00\x06"sv, {}, false, "audio/midi"},
-    MaskedSignature{"RIFF\x00\x00\x00\x00" "AVI "sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, false,
-                    "video/avi"},
+    MaskedSignature{"RIFF\x00\x00\x00\x00"
+                    "AVI "sv,
+                    "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, false, "video/avi"},
     MaskedSignature{"RIFF\x00\x00\x00\x00WAVE"sv, "\xFF\xFF\xFF\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF"sv, false,
                     "audio/wave"},
     MaskedSignature{"wOFF"sv, {}, false, "font/woff"},
@@ -95,13 +97,31 @@ constexpr std::array kMaskedSignatures{
     MaskedSignature{"PK\x03\x04"sv, {}, false, "application/zip"},
     MaskedSignature{"Rar!\x1A\x07\x00"sv, {}, false, "application/x-rar-compressed"},
     MaskedSignature{"Rar!\x1A\x07\x01\x00"sv, {}, false, "application/x-rar-compressed"},
-    MaskedSignature{"\x00" "asm"sv, {}, false, "application/wasm"},
+    MaskedSignature{"\x00"
+                    "asm"sv,
+                    {},
+                    false,
+                    "application/wasm"},
 };
 
 // "<TAG" followed by a space or ">", compared without regard to ASCII case.
-constexpr std::array kHtmlTags{"<!DOCTYPE HTML"sv, "<HTML"sv, "<HEAD"sv, "<SCRIPT"sv, "<IFRAME"sv, "<H1"sv,
-                               "<DIV"sv,           "<FONT"sv, "<TABLE"sv, "<A"sv,      "<STYLE"sv,  "<TITLE"sv,
-                               "<B"sv,             "<BODY"sv, "<BR"sv,    "<P"sv,      "<!--"sv};
+constexpr std::array kHtmlTags{"<!DOCTYPE HTML"sv,
+                               "<HTML"sv,
+                               "<HEAD"sv,
+                               "<SCRIPT"sv,
+                               "<IFRAME"sv,
+                               "<H1"sv,
+                               "<DIV"sv,
+                               "<FONT"sv,
+                               "<TABLE"sv,
+                               "<A"sv,
+                               "<STYLE"sv,
+                               "<TITLE"sv,
+                               "<B"sv,
+                               "<BODY"sv,
+                               "<BR"sv,
+                               "<P"sv,
+                               "<!--"sv};
 
 bool looksLikeHtml(Bytes data) {
   data = skipWhitespace(data);

@@ -102,13 +102,14 @@ Response save(const RequestHead& request, BodySource& body, DownloadTable& table
 Response reveal(const RequestHead& request, const DownloadTable& table) {
   const auto file = table.find(queryValue(request.target(), "id").value_or(""));
   if (!file) return errorResponse(request, http::status::not_found, "File not found");
-  if (!platform::revealFile(*file)) return errorResponse(request, http::status::internal_server_error, "Cannot open folder");
+  if (!platform::revealFile(*file))
+    return errorResponse(request, http::status::internal_server_error, "Cannot open folder");
   return emptyResponse(request, http::status::no_content);
 }
 
 Handler guarded(std::string_view listenAddress, Handler handler) {
   return [listenAddress, handler = std::move(handler)](const RequestHead& request, std::string_view path,
-                                                      BodySource& body) {
+                                                       BodySource& body) {
     if (!requestAllowed(request, listenAddress)) return errorResponse(request, http::status::forbidden, "Not allowed");
     return handler(request, path, body);
   };

@@ -2,9 +2,7 @@
 
 namespace velarin {
 
-Response emptyResponse(const RequestHead& request, http::status status) {
-  return Response{status, request.version()};
-}
+Response emptyResponse(const RequestHead& request, http::status status) { return Response{status, request.version()}; }
 
 void setBody(Response& response, const RequestHead& request, std::vector<std::uint8_t> body) {
   response.content_length(body.size());

@@ -23,8 +23,7 @@ int main() {
   if (!bundle) return 0;
 
   net::io_context listenContext(1);
-  auto acceptor =
-      listenOn(listenContext, {net::ip::make_address_v4(std::string(kListenAddress)), kListenPort});
+  auto acceptor = listenOn(listenContext, {net::ip::make_address_v4(std::string(kListenAddress)), kListenPort});
   if (!acceptor) {
     if (sameBuildIsServing()) {
       openApp();

@@ -92,7 +92,8 @@ std::optional<int> runAndWait(const Command& command) {
 
 std::optional<Command> messageDialog(std::string_view caption, std::string_view text) {
   if (const auto zenity = findProgram("zenity")) {
-    return Command{*zenity, {"--info", "--no-markup", "--title=" + std::string(caption), "--text=" + std::string(text)}};
+    return Command{*zenity,
+                   {"--info", "--no-markup", "--title=" + std::string(caption), "--text=" + std::string(text)}};
   }
   if (const auto kdialog = findProgram("kdialog")) {
     return Command{*kdialog, {"--title", std::string(caption), "--msgbox", std::string(text)}};
@@ -139,14 +140,16 @@ std::string fileUri(const fs::path& file) {
 std::optional<Command> showItemsCall(const fs::path& file) {
   const std::string uri = fileUri(file);
   if (const auto gdbus = findProgram("gdbus")) {
-    return Command{*gdbus, {"call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1",
-                            "--object-path", "/org/freedesktop/FileManager1", "--method",
-                            "org.freedesktop.FileManager1.ShowItems", "['" + uri + "']", ""}};
+    return Command{
+        *gdbus,
+        {"call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1", "--object-path",
+         "/org/freedesktop/FileManager1", "--method", "org.freedesktop.FileManager1.ShowItems", "['" + uri + "']", ""}};
   }
   if (const auto dbusSend = findProgram("dbus-send")) {
-    return Command{*dbusSend, {"--session", "--reply-timeout=5000", "--type=method_call",
-                               "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                               "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"}};
+    return Command{
+        *dbusSend,
+        {"--session", "--reply-timeout=5000", "--type=method_call", "--dest=org.freedesktop.FileManager1",
+         "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"}};
   }
   return std::nullopt;
 }

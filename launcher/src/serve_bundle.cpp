@@ -69,8 +69,7 @@ Response contentResponse(const RequestHead& request, std::string_view name, std:
                   : RangeDecision{RangeDecision::Kind::Whole, {}};
 
   if (ranges.kind == RangeDecision::Kind::Unsatisfiable) {
-    Response response =
-        errorResponse(request, http::status::range_not_satisfiable, "invalid range: failed to overlap");
+    Response response = errorResponse(request, http::status::range_not_satisfiable, "invalid range: failed to overlap");
     response.set(http::field::content_range, "bytes */" + std::to_string(content.size()));
     return response;
   }

@@ -7,11 +7,11 @@ namespace velarin {
 Utf8Sequence utf8SequenceAt(std::string_view text, std::size_t at) {
   constexpr Utf8Sequence invalid{0, 0};
   const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead < 0x80            ? 1
-                             : (lead >> 5) == 0x06  ? 2
-                             : (lead >> 4) == 0x0E  ? 3
-                             : (lead >> 3) == 0x1E  ? 4
-                                                    : 0;
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x06 ? 2
+                             : (lead >> 4) == 0x0E ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
   if (length == 0 || at + length > text.size()) return invalid;
   char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {

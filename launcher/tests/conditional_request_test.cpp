@@ -13,14 +13,10 @@ TEST(Preconditions, WithoutValidators) {
     std::string_view ifMatch, ifNoneMatch;
     Precondition expected;
   } cases[] = {
-      {true, "", "", Precondition::Proceed},
-      {true, "\"abc\"", "", Precondition::Failed},
-      {true, "*", "", Precondition::Proceed},
-      {true, "", "\"abc\", W/\"def\"", Precondition::Proceed},
-      {true, "", "*", Precondition::NotModified},
-      {true, "", " \"a\" , * ", Precondition::NotModified},
-      {false, "", "*", Precondition::Failed},
-      {true, "\"a\"", "*", Precondition::Failed},
+      {true, "", "", Precondition::Proceed},      {true, "\"abc\"", "", Precondition::Failed},
+      {true, "*", "", Precondition::Proceed},     {true, "", "\"abc\", W/\"def\"", Precondition::Proceed},
+      {true, "", "*", Precondition::NotModified}, {true, "", " \"a\" , * ", Precondition::NotModified},
+      {false, "", "*", Precondition::Failed},     {true, "\"a\"", "*", Precondition::Failed},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(evaluatePreconditions(c.getOrHead, c.ifMatch, c.ifNoneMatch), c.expected)

@@ -55,8 +55,12 @@ TEST(ContentType, Sniffing) {
       {"OggS\x00\x02"s, "application/ogg"},
       {"wOF2...."s, "font/woff2"},
       {"PK\x03\x04"s, "application/zip"},
-      {"\x00\x00\x00\x18" "ftypmp42\x00\x00\x00\x00mp42isom"s, "video/mp4"},
-      {"\x00" "asm\x01\x00\x00\x00"s, "application/wasm"},
+      {"\x00\x00\x00\x18"
+       "ftypmp42\x00\x00\x00\x00mp42isom"s,
+       "video/mp4"},
+      {"\x00"
+       "asm\x01\x00\x00\x00"s,
+       "application/wasm"},
   };
   for (const auto& c : cases) EXPECT_EQ(sniffContentType(bytes(c.content)), c.expected) << c.content;
 }

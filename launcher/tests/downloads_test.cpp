@@ -1,5 +1,5 @@
-#include "download_names.h"
 #include "downloads.h"
+#include "download_names.h"
 #include "json_text.h"
 #include "request_target.h"
 

@@ -31,7 +31,7 @@ TEST(IdleShutdown, EndsOnlyWhenMoreThan120WholeSecondsPassed) {
     std::optional<double> heartbeatAt;
     int expectedTick;
   } cases[] = {
-      {1000.0, 0.0, std::nullopt, 9},    // 120 at tick 8 is not yet more than 120
+      {1000.0, 0.0, std::nullopt, 9},  // 120 at tick 8 is not yet more than 120
       {1000.3, 0.002, std::nullopt, 9},
       {1000.99, 0.02, std::nullopt, 8},  // a late tick crosses into 121
       {1000.0, 0.0, 1100.5, 15},         // a heartbeat at 1100 moves the limit to 1221

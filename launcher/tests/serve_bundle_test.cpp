@@ -113,10 +113,10 @@ TEST_F(ServeBundle, SeveralRangesGetAMultipartBody) {
   ASSERT_TRUE(type.starts_with("multipart/byteranges; boundary="));
   const std::string boundary = type.substr(type.find('=') + 1);
   const std::string sound = mp3Bytes();
-  const std::string expected = "--" + boundary + "\r\nContent-Range: bytes 0-1/1000\r\nContent-Type: audio/mpeg\r\n\r\n" +
-                               sound.substr(0, 2) + "\r\n--" + boundary +
-                               "\r\nContent-Range: bytes 10-12/1000\r\nContent-Type: audio/mpeg\r\n\r\n" +
-                               sound.substr(10, 3) + "\r\n--" + boundary + "--\r\n";
+  const std::string expected =
+      "--" + boundary + "\r\nContent-Range: bytes 0-1/1000\r\nContent-Type: audio/mpeg\r\n\r\n" + sound.substr(0, 2) +
+      "\r\n--" + boundary + "\r\nContent-Range: bytes 10-12/1000\r\nContent-Type: audio/mpeg\r\n\r\n" +
+      sound.substr(10, 3) + "\r\n--" + boundary + "--\r\n";
   EXPECT_EQ(bodyOf(response), expected);
 }
 

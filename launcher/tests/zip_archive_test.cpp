@@ -42,11 +42,20 @@ TEST(ZipArchive, LooksUpNamesExactly) {
     std::string_view name;
     Kind expected;
   } cases[] = {
-      {"index.html", Entry},           {"Index.html", NotFound},        {"workers", Folder},
-      {"audio/archive", Folder},       {"audio", Folder},               {"workers/", NotFound},
-      {"work", NotFound},              {"/index.html", NotFound},       {"workers//worklet.js", NotFound},
-      {"workers/./worklet.js", NotFound}, {"x/../index.html", NotFound}, {"", NotFound},
-      {"index.html/", NotFound},       {std::string_view("index.html\0", 11), NotFound},
+      {"index.html", Entry},
+      {"Index.html", NotFound},
+      {"workers", Folder},
+      {"audio/archive", Folder},
+      {"audio", Folder},
+      {"workers/", NotFound},
+      {"work", NotFound},
+      {"/index.html", NotFound},
+      {"workers//worklet.js", NotFound},
+      {"workers/./worklet.js", NotFound},
+      {"x/../index.html", NotFound},
+      {"", NotFound},
+      {"index.html/", NotFound},
+      {std::string_view("index.html\0", 11), NotFound},
   };
   for (const auto& c : cases) {
     const auto found = archive->find(c.name);

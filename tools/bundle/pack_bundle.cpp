@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     std::map<std::string, fs::path> sources;
     const fs::path webDir = argv[2];
     for (const auto& item : fs::recursive_directory_iterator(webDir)) {
-      if (item.is_regular_file()) addSource(sources, item.path().lexically_relative(webDir).generic_string(), item.path());
+      if (item.is_regular_file())
+        addSource(sources, item.path().lexically_relative(webDir).generic_string(), item.path());
     }
     for (int i = 3; i < argc; ++i) {
       const std::string pair = argv[i];

@@ -87,10 +87,9 @@ std::vector<std::uint8_t> writeZip(std::span<const ZipInput> entries) {
   for (const ZipInput& entry : entries) {
     if (!isCleanRelativeName(entry.name)) throw std::invalid_argument("bad entry name: " + entry.name);
     const auto compressed = deflateRaw(entry.data);
-    const CentralRecord record{
-        entry.name,
-        static_cast<std::uint32_t>(crc32(0L, entry.data.data(), checkedU32(entry.data.size()))),
-        checkedU32(compressed.size()), checkedU32(entry.data.size()), checkedU32(out.size())};
+    const CentralRecord record{entry.name,
+                               static_cast<std::uint32_t>(crc32(0L, entry.data.data(), checkedU32(entry.data.size()))),
+                               checkedU32(compressed.size()), checkedU32(entry.data.size()), checkedU32(out.size())};
     w.u32(kLocalHeaderSignature);
     w.u16(kVersion);
     w.u16(kUtf8NamesFlag);

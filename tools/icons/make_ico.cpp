@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     put32(out, offset);
     offset += static_cast<std::uint32_t>(image.bytes.size());
   }
-  for (const auto& image : images) out.write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
+  for (const auto& image : images)
+    out.write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
   out.close();
   if (!out) {
     std::cerr << "make_ico: cannot write " << argv[1] << "\n";

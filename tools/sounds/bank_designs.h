@@ -12,15 +12,15 @@ namespace velarin::sounds {
 inline constexpr int designedBankCount = 4;
 
 struct NamedPartial {
-    std::string name;
-    double hz;
+  std::string name;
+  double hz;
 };
 
 struct BellDesign {
-    double kilograms;
-    double strikeHz;  // the prime, heard as the bell's note
-    BellVoice voice;
-    std::vector<NamedPartial> partials;  // main mode of each partial, as rendered
+  double kilograms;
+  double strikeHz;  // the prime, heard as the bell's note
+  BellVoice voice;
+  std::vector<NamedPartial> partials;  // main mode of each partial, as rendered
 };
 
 // bank 0..3, bell 0..14.

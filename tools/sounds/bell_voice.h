@@ -9,28 +9,28 @@
 namespace velarin::sounds {
 
 struct Partial {
-    double hz = 0;
-    double amplitude = 0;     // at the strike
-    double decaySeconds = 1;  // time constant of the exponential decay
-    double splitHz = 0;       // offset of the twin mode; 0 for a single mode
-    double splitShare = 0;    // the twin's share of the amplitude, 0..1
+  double hz = 0;
+  double amplitude = 0;     // at the strike
+  double decaySeconds = 1;  // time constant of the exponential decay
+  double splitHz = 0;       // offset of the twin mode; 0 for a single mode
+  double splitShare = 0;    // the twin's share of the amplitude, 0..1
 };
 
 struct Clapper {
-    double level = 0;         // relative to the peak of the partials
-    double decaySeconds = 0.003;
-    double centreHz = 2000;   // band of the metal's ring at the impact
-    double bandwidthOctaves = 2;
+  double level = 0;  // relative to the peak of the partials
+  double decaySeconds = 0.003;
+  double centreHz = 2000;  // band of the metal's ring at the impact
+  double bandwidthOctaves = 2;
 };
 
 struct BellVoice {
-    std::vector<Partial> partials;
-    Clapper clapper;
-    Room room;
-    double seconds = 1;        // whole length; the tail fades to silence
-    double loudness = 0.15;    // RMS of the first half second
-    double peakLimit = 0.7;    // peaks above are limited; the MP3 overshoots at the strike
-    std::uint64_t seed = 1;
+  std::vector<Partial> partials;
+  Clapper clapper;
+  Room room;
+  double seconds = 1;      // whole length; the tail fades to silence
+  double loudness = 0.15;  // RMS of the first half second
+  double peakLimit = 0.7;  // peaks above are limited; the MP3 overshoots at the strike
+  std::uint64_t seed = 1;
 };
 
 // The bell from its strike (sample 0) to silence, mono at `rate`.

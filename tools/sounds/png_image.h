@@ -7,8 +7,8 @@
 namespace velarin::sounds {
 
 struct RgbImage {
-    std::size_t width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;  // row by row, three bytes a pixel, top row first
+  std::size_t width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;  // row by row, three bytes a pixel, top row first
 };
 
 // False when the file cannot be written.

@@ -8,9 +8,9 @@
 namespace velarin::sounds {
 
 struct SpectrogramLayout {
-    double pixelsPerSecond = 40;
-    std::size_t height = 400;
-    double lowHz = 40, highHz = 16000;
+  double pixelsPerSecond = 40;
+  std::size_t height = 400;
+  double lowHz = 40, highHz = 16000;
 };
 
 RgbImage spectrogram(std::span<const float> pcm, double rate, const SpectrogramLayout& layout = {});

@@ -37,7 +37,8 @@ Outcome run(const Request& request) {
 
 // Paths inside a message may hold line breaks; the caller reads exactly one line.
 void printLine(std::string text) {
-  std::ranges::replace_if(text, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::ranges::replace_if(
+      text, [](char c) { return c == '\n' || c == '\r'; }, ' ');
   text += '\n';
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);

@@ -100,7 +100,7 @@ class RunningProcess {
 
 struct OpenedProcess {
   std::unique_ptr<RunningProcess> process;  // null when gone or on error
-  bool gone = false;                     // ended between the snapshot and the opening
+  bool gone = false;                        // ended between the snapshot and the opening
   Error error;
 };
 

@@ -23,7 +23,10 @@
 namespace velarin::updater::platform {
 
 const std::string_view launcherName = "Velarin";
-const std::string_view executableMagic{"\x7f" "ELF", 4};
+const std::string_view executableMagic{
+    "\x7f"
+    "ELF",
+    4};
 const std::string_view executableSuffix = "";
 const std::size_t processNameLimit = 15;  // a process's comm, when its executable link is not readable
 

@@ -24,21 +24,20 @@ TEST_P(ParseArguments, AcceptsOnlyPayloadTargetAndMode) {
   EXPECT_EQ(request->mode, *row.mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseArguments,
-    ::testing::Values(ArgumentsCase{{"new", "dir/Velarin", "check"}, Mode::check},
-                      ArgumentsCase{{"new", "dir/Velarin", "close"}, Mode::close},
-                      ArgumentsCase{{"new", "/any/where/vELARIN", "check"}, Mode::check},
-                      ArgumentsCase{{"new", "Velarin", "close"}, Mode::close},
-                      ArgumentsCase{{}, std::nullopt},
-                      ArgumentsCase{{"new", "dir/Velarin"}, std::nullopt},
-                      ArgumentsCase{{"new", "dir/Velarin", "check", "extra"}, std::nullopt},
-                      ArgumentsCase{{"new", "dir/Velarin", "Check"}, std::nullopt},
-                      ArgumentsCase{{"new", "dir/Velarin", ""}, std::nullopt},
-                      ArgumentsCase{{"new", "dir/Velarin-old", "check"}, std::nullopt},
-                      ArgumentsCase{{"new", "dir/Velarin.exe", "check"}, std::nullopt},
-                      ArgumentsCase{{"new", "Velarin/other", "check"}, std::nullopt},
-                      ArgumentsCase{{"new", "dir/Velarin/", "check"}, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Cases, ParseArguments,
+                         ::testing::Values(ArgumentsCase{{"new", "dir/Velarin", "check"}, Mode::check},
+                                           ArgumentsCase{{"new", "dir/Velarin", "close"}, Mode::close},
+                                           ArgumentsCase{{"new", "/any/where/vELARIN", "check"}, Mode::check},
+                                           ArgumentsCase{{"new", "Velarin", "close"}, Mode::close},
+                                           ArgumentsCase{{}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir/Velarin"}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir/Velarin", "check", "extra"}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir/Velarin", "Check"}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir/Velarin", ""}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir/Velarin-old", "check"}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir/Velarin.exe", "check"}, std::nullopt},
+                                           ArgumentsCase{{"new", "Velarin/other", "check"}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir/Velarin/", "check"}, std::nullopt}));
 
 }  // namespace
 }  // namespace velarin::updater

@@ -28,7 +28,8 @@ class FakeTable final : public platform::ProcessTable {
 
   platform::ProcessSnapshot snapshot() override {
     platform::ProcessSnapshot result{{}, snapshotError_};
-    for (std::size_t i = 0; i < processes_.size(); ++i) result.entries.push_back({static_cast<platform::ProcessId>(i), processes_[i].name});
+    for (std::size_t i = 0; i < processes_.size(); ++i)
+      result.entries.push_back({static_cast<platform::ProcessId>(i), processes_[i].name});
     return result;
   }
 
@@ -109,20 +110,43 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"CopyIsTerminatedInCloseMode", {FakeProcess{}}, true, true, std::nullopt, {0}},
         ScanCase{"CopyThatEndedMeanwhileIsNotTerminated", {FakeProcess{.ended = true}}, true, true},
         ScanCase{"NamesAndPathsComparedWithoutCase",
-                 {FakeProcess{.name = "VELARIN", .image = "/no-such-velarin/APP/velarin"}}, true, true, std::nullopt, {0}},
+                 {FakeProcess{.name = "VELARIN", .image = "/no-such-velarin/APP/velarin"}},
+                 true,
+                 true,
+                 std::nullopt,
+                 {0}},
         ScanCase{"PathsComparedInCanonicalForm", {runningFrom("/no-such-velarin//app/./x/../Velarin")}, false, true},
         ScanCase{"OtherInstallationIsUntouched", {runningFrom("/no-such-velarin/other/Velarin")}, true, false},
         ScanCase{"OtherProgramIsNotOpened", {named("Velarin-old"), named("bash")}, true, false},
         ScanCase{"ProcessWithoutImagePathIsNoCopy", {FakeProcess{.image = std::nullopt}}, true, false},
-        ScanCase{"ProcessGoneBeforeOpeningIsSkipped", {FakeProcess{.gone = true}, FakeProcess{}}, true, true, std::nullopt, {1}},
-        ScanCase{"AllCopiesAreTerminated", {FakeProcess{}, runningFrom("/elsewhere/Velarin"), FakeProcess{}}, true, true, std::nullopt, {0, 2}},
+        ScanCase{"ProcessGoneBeforeOpeningIsSkipped",
+                 {FakeProcess{.gone = true}, FakeProcess{}},
+                 true,
+                 true,
+                 std::nullopt,
+                 {1}},
+        ScanCase{"AllCopiesAreTerminated",
+                 {FakeProcess{}, runningFrom("/elsewhere/Velarin"), FakeProcess{}},
+                 true,
+                 true,
+                 std::nullopt,
+                 {0, 2}},
         ScanCase{"ProcessThatCannotBeOpenedStopsTheScan",
                  {FakeProcess{.openError = "Permission denied"}},
-                 false, false, "cannot inspect the running application: Permission denied"},
-        ScanCase{"FailedTerminationIsReported", {FakeProcess{.terminateError = "terminate process 7: Operation not permitted"}},
-                 true, true, "terminate process 7: Operation not permitted"},
-        ScanCase{"CopyThatDoesNotEndInTime", {FakeProcess{.endsWhenTerminated = false}},
-                 true, true, "application has not released its executable", {0}}),
+                 false,
+                 false,
+                 "cannot inspect the running application: Permission denied"},
+        ScanCase{"FailedTerminationIsReported",
+                 {FakeProcess{.terminateError = "terminate process 7: Operation not permitted"}},
+                 true,
+                 true,
+                 "terminate process 7: Operation not permitted"},
+        ScanCase{"CopyThatDoesNotEndInTime",
+                 {FakeProcess{.endsWhenTerminated = false}},
+                 true,
+                 true,
+                 "application has not released its executable",
+                 {0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AppProcesses, ReportsAFailedSnapshot) {

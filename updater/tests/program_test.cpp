@@ -139,7 +139,8 @@ class ArgumentErrors : public UpdaterProgram, public ::testing::WithParamInterfa
     std::vector<std::string> result;
     for (std::string word : GetParam().words) {
       for (const auto& [name, path] : {std::pair{"{payload}", payload}, {"{target}", target}, {"{app}", app}}) {
-        if (const auto at = word.find(name); at != std::string::npos) word.replace(at, std::string(name).size(), path.string());
+        if (const auto at = word.find(name); at != std::string::npos)
+          word.replace(at, std::string(name).size(), path.string());
       }
       result.push_back(word);
     }
@@ -155,14 +156,13 @@ TEST_P(ArgumentErrors, ExitWith20AndSayNothing) {
   EXPECT_TRUE(fs::is_empty(app));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ArgumentErrors,
-    ::testing::Values(ArgumentsCase{"None", {}}, ArgumentsCase{"Two", {"{payload}", "{target}"}},
-                      ArgumentsCase{"Four", {"{payload}", "{target}", "check", "close"}},
-                      ArgumentsCase{"ModeNotLowerCase", {"{payload}", "{target}", "Check"}},
-                      ArgumentsCase{"WindowsName", {"{payload}", "{app}/Velarin.exe", "check"}},
-                      ArgumentsCase{"OtherName", {"{payload}", "{app}/Velarin-old", "close"}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ArgumentErrors,
+                         ::testing::Values(ArgumentsCase{"None", {}}, ArgumentsCase{"Two", {"{payload}", "{target}"}},
+                                           ArgumentsCase{"Four", {"{payload}", "{target}", "check", "close"}},
+                                           ArgumentsCase{"ModeNotLowerCase", {"{payload}", "{target}", "Check"}},
+                                           ArgumentsCase{"WindowsName", {"{payload}", "{app}/Velarin.exe", "check"}},
+                                           ArgumentsCase{"OtherName", {"{payload}", "{app}/Velarin-old", "close"}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(UpdaterProgram, PlacesAFirstExecutableThatRuns) {
   const fs::path fresh = temp.path() / "new" / "folder" / "velarin";

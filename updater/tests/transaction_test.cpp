@@ -68,17 +68,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, PayloadCheck,
                          ::testing::Values(PayloadCase{"SmallestExecutable", executable(64), true},
                                            PayloadCase{"OneByteTooShort", executable(63), false},
                                            PayloadCase{"Empty", {}, false},
-                                           PayloadCase{"WindowsSignature", [] {
+                                           PayloadCase{"WindowsSignature",
+                                                       [] {
                                                          Bytes bytes = executable(64);
                                                          bytes[0] = 'M';
                                                          bytes[1] = 'Z';
                                                          return bytes;
-                                                       }(), false},
-                                           PayloadCase{"SignatureOffByOneByte", [] {
+                                                       }(),
+                                                       false},
+                                           PayloadCase{"SignatureOffByOneByte",
+                                                       [] {
                                                          Bytes bytes = executable(64);
                                                          bytes[3] = 'G';
                                                          return bytes;
-                                                       }(), false}),
+                                                       }(),
+                                                       false}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(InstallExecutable, ReportsAMissingPayloadAsTheSystemDoes) {
@@ -175,15 +179,22 @@ TEST_P(FailingRename, KeepsTheOldExecutable) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingRename,
     ::testing::Values(
-        RenameFailureCase{"OldCannotBeMoved", true, {1}, "old executable could not be moved: refused 1", oldBytes,
+        RenameFailureCase{
+            "OldCannotBeMoved", true, {1}, "old executable could not be moved: refused 1", oldBytes, std::nullopt},
+        RenameFailureCase{"SwapFailsAndOldIsRestored",
+                          true,
+                          {2},
+                          "update failed; previous executable restored: refused 2",
+                          oldBytes,
                           std::nullopt},
-        RenameFailureCase{"SwapFailsAndOldIsRestored", true, {2}, "update failed; previous executable restored: refused 2",
-                          oldBytes, std::nullopt},
-        RenameFailureCase{"SwapAndRestoreFail", true, {2, 3},
-                          "update failed (refused 2); old executable is preserved at BACKUP (refused 3)", std::nullopt,
+        RenameFailureCase{"SwapAndRestoreFail",
+                          true,
+                          {2, 3},
+                          "update failed (refused 2); old executable is preserved at BACKUP (refused 3)",
+                          std::nullopt,
                           oldBytes},
-        RenameFailureCase{"SwapFailsWithNothingToRestore", false, {1}, "update failed: refused 1", std::nullopt,
-                          std::nullopt}),
+        RenameFailureCase{
+            "SwapFailsWithNothingToRestore", false, {1}, "update failed: refused 1", std::nullopt, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

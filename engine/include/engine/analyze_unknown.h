@@ -10,28 +10,28 @@
 namespace velarin {
 
 struct BellTemplate {
-    int bell = 0;
-    std::span<const float> pcm;  // the bell's sound at the analysis rate
+  int bell = 0;
+  std::span<const float> pcm;  // the bell's sound at the analysis rate
 };
 
 struct UnknownInput {
-    std::span<const float> pcm;
-    double rate = 11025;
-    double bpm = 60;
-    double sensitivity = 0;  // 0: the default; smaller values find more strikes
-    std::span<const BellTemplate> templates;
+  std::span<const float> pcm;
+  double rate = 11025;
+  double bpm = 60;
+  double sensitivity = 0;  // 0: the default; smaller values find more strikes
+  std::span<const BellTemplate> templates;
 };
 
 struct TranscribedEvent {
-    double beat = 0;
-    int bell = 0;
-    double velocity = 0;
-    double confidence = 0;
+  double beat = 0;
+  int bell = 0;
+  double velocity = 0;
+  double confidence = 0;
 };
 
 struct UnknownAnalysis {
-    std::vector<TranscribedEvent> events;  // in time order
-    double length = 0;                     // beats
+  std::vector<TranscribedEvent> events;  // in time order
+  double length = 0;                     // beats
 };
 
 inline constexpr const char* unknownAlgorithm = "adaptive-onsets-3";

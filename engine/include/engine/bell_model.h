@@ -32,11 +32,11 @@ inline constexpr Assign defaultAssign{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 
 // The bells of one group in voice order: element k - 1 is voice k. Fixed capacity, so
 // the mixer can ask for it while rendering.
 struct GroupVoices {
-    std::array<int, bellCount> bells{};
-    int count = 0;
+  std::array<int, bellCount> bells{};
+  int count = 0;
 
-    // The bell of a 1-based voice, or notInUse when the group has no such voice.
-    int bell(int local) const { return local >= 1 && local <= count ? bells[local - 1] : notInUse; }
+  // The bell of a 1-based voice, or notInUse when the group has no such voice.
+  int bell(int local) const { return local >= 1 && local <= count ? bells[local - 1] : notInUse; }
 };
 
 Order naturalOrder();

@@ -5,17 +5,17 @@
 namespace velarin {
 
 enum class Error : int {
-    none = 0,
-    outOfMemory,
-    badSize,
-    badRate,
-    badTempo,
-    tooLong,
-    badChannels,
-    cropTooShort,
-    cropSilent,
-    noStrikes,
-    badBell,
+  none = 0,
+  outOfMemory,
+  badSize,
+  badRate,
+  badTempo,
+  tooLong,
+  badChannels,
+  cropTooShort,
+  cropSilent,
+  noStrikes,
+  badBell,
 };
 
 // UTF-8 text; never null, also for codes it does not know.
@@ -24,10 +24,10 @@ const char* errorMessage(Error error);
 // A value or the reason there is none.
 template <class T>
 struct Outcome {
-    T value{};
-    Error error = Error::none;
+  T value{};
+  Error error = Error::none;
 
-    bool ok() const { return error == Error::none; }
+  bool ok() const { return error == Error::none; }
 };
 
 }  // namespace velarin

@@ -16,19 +16,19 @@ bool isPowerOfTwo(std::size_t n);
 // A transform of one power-of-two size. Building it allocates its tables;
 // transform() allocates nothing, so a plan can live in a hot loop.
 class FftPlan {
-public:
-    // size must be a power of two (isPowerOfTwo).
-    explicit FftPlan(std::size_t size);
+ public:
+  // size must be a power of two (isPowerOfTwo).
+  explicit FftPlan(std::size_t size);
 
-    std::size_t size() const { return size_; }
+  std::size_t size() const { return size_; }
 
-    // re and im hold size() values each.
-    void transform(double* re, double* im) const;
+  // re and im hold size() values each.
+  void transform(double* re, double* im) const;
 
-private:
-    std::size_t size_;
-    std::vector<std::pair<std::size_t, std::size_t>> swaps_;  // bit-reversal pairs (i < j)
-    std::vector<double> cos_, sin_;  // twiddles of the stages after the first two, stage by stage
+ private:
+  std::size_t size_;
+  std::vector<std::pair<std::size_t, std::size_t>> swaps_;  // bit-reversal pairs (i < j)
+  std::vector<double> cos_, sin_;  // twiddles of the stages after the first two, stage by stage
 };
 
 // One-off transform; builds a plan. Error::badSize when the lengths differ or are

@@ -12,11 +12,11 @@ inline constexpr double limiterCeiling = 0.97;
 // Straight up to the knee, then a curve that joins it with equal slope and never passes
 // the ceiling.
 inline double softLimit(double x) {
-    const double size = std::fabs(x);
-    if (!(size > limiterKnee)) return x;
-    const double limited = limiterKnee + limiterRange * (1 - std::exp(-(size - limiterKnee) / limiterRange));
-    // knee + range rounds to just above the ceiling
-    return std::copysign(std::fmin(limited, limiterCeiling), x);
+  const double size = std::fabs(x);
+  if (!(size > limiterKnee)) return x;
+  const double limited = limiterKnee + limiterRange * (1 - std::exp(-(size - limiterKnee) / limiterRange));
+  // knee + range rounds to just above the ceiling
+  return std::copysign(std::fmin(limited, limiterCeiling), x);
 }
 
 // One-pole smoothing with a 12 ms time constant: the share of the remaining step that

@@ -15,51 +15,51 @@
 namespace velarin {
 
 struct PatternEvent {
-    double beat = 0;
-    double local = 1;  // voice number inside the group, from 1
-    double velocity = 1;
+  double beat = 0;
+  double local = 1;  // voice number inside the group, from 1
+  double velocity = 1;
 };
 
 // A training pattern for one group. `id` is a number standing for the page's pattern id.
 struct Pattern {
-    double id = 0;
-    double group = 0;
-    double count = 0;  // voices the pattern needs
-    double length = 32;
-    std::vector<PatternEvent> events;
+  double id = 0;
+  double group = 0;
+  double count = 0;  // voices the pattern needs
+  double length = 32;
+  std::vector<PatternEvent> events;
 };
 
 struct TakeEvent {
-    double beat = 0;
-    double bell = 0;
-    double velocity = 1;
+  double beat = 0;
+  double bell = 0;
+  double velocity = 1;
 };
 
 struct Take {
-    double length = 0;
-    std::vector<TakeEvent> events;  // sorted by beat once accepted
+  double length = 0;
+  std::vector<TakeEvent> events;  // sorted by beat once accepted
 };
 
 // Each field that is present replaces the mixer's.
 struct ConfigUpdate {
-    std::optional<double> tempo{};
-    std::optional<double> master{};
-    std::optional<std::array<double, bells::groupCount>> volumes{};
-    std::optional<std::array<double, bells::groupCount>> enabled{};  // 0 or 1 each
-    std::optional<std::array<double, bells::bellCount>> assign{};
-    std::optional<bool> stereo{};
-    std::optional<std::array<double, bells::bellCount>> order{};  // passes through checkedOrder
+  std::optional<double> tempo{};
+  std::optional<double> master{};
+  std::optional<std::array<double, bells::groupCount>> volumes{};
+  std::optional<std::array<double, bells::groupCount>> enabled{};  // 0 or 1 each
+  std::optional<std::array<double, bells::bellCount>> assign{};
+  std::optional<bool> stereo{};
+  std::optional<std::array<double, bells::bellCount>> order{};  // passes through checkedOrder
 };
 
 // Mono buffers by bell index; an empty buffer leaves that bell silent.
 using SoundSet = std::array<std::vector<float>, bells::bellCount>;
 
 struct Arrangement {
-    std::optional<SoundSet> samples;
-    ConfigUpdate config;
-    std::optional<Take> take;
-    std::array<std::optional<Pattern>, bells::groupCount> patterns;
-    bool randomEnabled = false;
+  std::optional<SoundSet> samples;
+  ConfigUpdate config;
+  std::optional<Take> take;
+  std::array<std::optional<Pattern>, bells::groupCount> patterns;
+  bool randomEnabled = false;
 };
 
 // Null when the record may enter the mixer, else why not. Messages are for developers.
@@ -76,56 +76,56 @@ Refusal checkConfig(const ConfigUpdate& config);
 void sortEvents(Take& take);
 
 struct RecordedEvent {
-    double beat;
-    int bell;
-    double velocity;
+  double beat;
+  int bell;
+  double velocity;
 };
 
 struct StateReport {
-    int64_t patternRevision;
-    double beat;
-    double tempo;
-    std::array<double, bells::groupCount> positions;
-    bool playing;
-    bool recording;
-    double peak;
-    std::array<std::optional<double>, bells::groupCount> active;  // pattern ids
-    std::array<bool, bells::groupCount> pending;
+  int64_t patternRevision;
+  double beat;
+  double tempo;
+  std::array<double, bells::groupCount> positions;
+  bool playing;
+  bool recording;
+  double peak;
+  std::array<std::optional<double>, bells::groupCount> active;  // pattern ids
+  std::array<bool, bells::groupCount> pending;
 };
 
 struct StrikeReport {
-    int bell;
-    double position;
+  int bell;
+  double position;
 };
 
 struct RandomizedReport {
-    int64_t patternRevision;
-    int group;
-    double id;
-    double position;
+  int64_t patternRevision;
+  int group;
+  double id;
+  double position;
 };
 
 struct EndedReport {};
 
 struct RecordedReport {
-    double recordId;
-    std::span<const RecordedEvent> events;  // valid while the report is handled
-    double length;
+  double recordId;
+  std::span<const RecordedEvent> events;  // valid while the report is handled
+  double length;
 };
 
 struct Report {
-    int64_t transportId;
-    double audioTime;
-    std::variant<StateReport, StrikeReport, RandomizedReport, EndedReport, RecordedReport> body;
+  int64_t transportId;
+  double audioTime;
+  std::variant<StateReport, StrikeReport, RandomizedReport, EndedReport, RecordedReport> body;
 };
 
 // Receives every report. Called from render, so it must not block.
 class ReportSink {
-public:
-    virtual void emit(const Report& report) = 0;
+ public:
+  virtual void emit(const Report& report) = 0;
 
-protected:
-    ~ReportSink() = default;
+ protected:
+  ~ReportSink() = default;
 };
 
 }  // namespace velarin

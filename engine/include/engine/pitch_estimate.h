@@ -6,8 +6,8 @@
 namespace velarin {
 
 struct PitchEstimate {
-    double hz = 0;
-    double confidence = 0;  // the partial's strength relative to the strongest, 0..1
+  double hz = 0;
+  double confidence = 0;  // the partial's strength relative to the strongest, 0..1
 };
 
 // Nothing for sounds too short (under 128 samples after the first 12 ms), without a

@@ -7,16 +7,16 @@
 namespace velarin {
 
 class RandomGenerator {
-public:
-    // A number in [0, 1).
-    double next() {
-        seed_ = 1664525u * seed_ + 1013904223u;  // modulo 2^32 by unsigned wrap-around
-        return seed_ / 4294967296.0;
-    }
-    uint32_t seed() const { return seed_; }
+ public:
+  // A number in [0, 1).
+  double next() {
+    seed_ = 1664525u * seed_ + 1013904223u;  // modulo 2^32 by unsigned wrap-around
+    return seed_ / 4294967296.0;
+  }
+  uint32_t seed() const { return seed_; }
 
-private:
-    uint32_t seed_ = 1234567;
+ private:
+  uint32_t seed_ = 1234567;
 };
 
 }  // namespace velarin

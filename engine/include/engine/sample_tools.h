@@ -24,8 +24,8 @@ Outcome<std::vector<float>> resample(std::span<const float> pcm, double from, do
 Outcome<std::vector<float>> monoAudio(std::span<const std::span<const float>> channels);
 
 struct Attack {
-    double seconds = 0;
-    double strength = 0;  // flux relative to the strongest attack
+  double seconds = 0;
+  double strength = 0;  // flux relative to the strongest attack
 };
 
 // Likely strike onsets, by fresh spectral rise rather than loudness. Errors: badRate.

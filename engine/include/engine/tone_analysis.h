@@ -16,25 +16,25 @@ inline constexpr std::size_t signatureSize = 2048;
 // Hann-windowed magnitude spectra of one size; owns its plan and buffers, so
 // spectrum() allocates nothing.
 class SpectrumAnalyzer {
-public:
-    // n: a power of two, at least 2. Bins below cutHz are left 0.
-    SpectrumAnalyzer(std::size_t n, double rate, double cutHz = lowCutHz);
+ public:
+  // n: a power of two, at least 2. Bins below cutHz are left 0.
+  SpectrumAnalyzer(std::size_t n, double rate, double cutHz = lowCutHz);
 
-    std::size_t size() const { return plan_.size(); }
-    std::size_t bins() const { return plan_.size() / 2; }
+  std::size_t size() const { return plan_.size(); }
+  std::size_t bins() const { return plan_.size() / 2; }
 
-    // Magnitudes of x[start .. start+n-1] into out (bins() values).
-    void spectrum(std::span<const float> x, std::ptrdiff_t start, std::span<double> out);
+  // Magnitudes of x[start .. start+n-1] into out (bins() values).
+  void spectrum(std::span<const float> x, std::ptrdiff_t start, std::span<double> out);
 
-    // The onset signature at `at` seconds into out (bins() values): the spectrum of the
-    // n samples from the strike less 0.8 times the spectrum of the n samples before it.
-    void signature(std::span<const float> x, double at, std::span<double> out);
+  // The onset signature at `at` seconds into out (bins() values): the spectrum of the
+  // n samples from the strike less 0.8 times the spectrum of the n samples before it.
+  void signature(std::span<const float> x, double at, std::span<double> out);
 
-private:
-    FftPlan plan_;
-    double rate_;
-    std::size_t firstBin_;
-    std::vector<double> window_, re_, im_, before_;
+ private:
+  FftPlan plan_;
+  double rate_;
+  std::size_t firstBin_;
+  std::vector<double> window_, re_, im_, before_;
 };
 
 std::vector<double> spectrum(std::span<const float> x, std::ptrdiff_t start, std::size_t n, double rate);
