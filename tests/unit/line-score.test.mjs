@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { lineScoreLayout, readTimeMap, scoreBeat, scorePageStart, scoreX } from '../../web/line-score.mjs';
+import { lineScoreLayout, lineScoreSVG, readTimeMap, scoreBeat, scorePageStart, scoreX } from '../../web/line-score.mjs';
 
 const close = (actual, expected, message) => assert.ok(Math.abs(actual - expected) < 1e-9, `${message}: ${actual} ≠ ${expected}`);
 const strikes = (...beats) => beats.map((beat) => ({ beat }));
@@ -113,3 +113,62 @@ const maps = [
 for (const [name, value, usable] of maps) {
   test(`readTimeMap: ${name}`, () => assert.equal(readTimeMap(value) !== null, usable));
 }
+
+const svgScore = (overrides = {}) => ({
+  group: 0, name: 'Малые', bellCount: 3, start: 0, span: 8, meter: 4,
+  events: [{ beat: 0, bell: 4, voice: 1, index: 0 }, { beat: 1.5, bell: 2, voice: 3, index: 1 }, { beat: 9, bell: 2, voice: 3, index: 2 }],
+  ...overrides,
+});
+const attribute = (markup, name) => markup.match(new RegExp(`<svg[^>]* ${name}="([^"]*)"`))?.[1];
+
+// Each row: name, score overrides, layout width, root attributes expected.
+const roots = [
+  ['the contract attributes of a page', {}, 800, {
+    id: 'score0', class: 'staff', 'data-group': '0', 'data-start': '0', 'data-span': '8', 'data-left': '35', 'data-width': '740',
+    'data-pad': '15', 'data-time-map': '[[0,50],[1.5,183.125],[8,760]]', 'data-bottom': '65', 'data-height': '85',
+    'data-layout-width': '800', width: '800', height: '85', viewBox: '0 0 800 85', preserveAspectRatio: 'xMinYMin meet',
+    style: 'aspect-ratio: 800 / 85', 'aria-label': 'Партитура: Малые',
+  }],
+  ['one bell still gets a score 84 high', { bellCount: 1, events: [] }, 800, { height: '84', 'data-bottom': '64' }],
+  ['seven bells are 153 high', { bellCount: 7, events: [] }, 800, { height: '153' }],
+  ['crowded strikes widen the view and squeeze it', {
+    events: [{ beat: 7.98, bell: 1, voice: 1, index: 0 }, { beat: 7.99, bell: 1, voice: 1, index: 1 }],
+  }, 800, { width: '820.225', preserveAspectRatio: 'none', 'data-layout-width': '800' }],
+  ['an editable score', { editing: true }, 800, { class: 'staff editable' }],
+];
+for (const [name, overrides, layoutWidth, expected] of roots) {
+  test(`lineScoreSVG: ${name}`, () => {
+    const markup = String(lineScoreSVG(svgScore(overrides), layoutWidth));
+    for (const [key, value] of Object.entries(expected)) assert.equal(attribute(markup, key), value, key);
+  });
+}
+
+test('lineScoreSVG: each note on the page is its own group on its voice line, off-beat ones flagged', () => {
+  const markup = String(lineScoreSVG(svgScore()));
+  const notes = [...markup.matchAll(/<g class="note"[^>]*>(.*?)<\/g>/g)];
+  assert.equal(notes.length, 2);
+  assert.match(notes[0][0], /data-note-bell="4" data-beat="0" data-attack="true"><ellipse cx="50" cy="31"/);
+  assert.doesNotMatch(notes[0][1], /class="flag"/);
+  assert.match(notes[1][0], /data-note-bell="2" data-beat="1.5"[^>]*><ellipse cx="183.125" cy="65"/);
+  assert.match(notes[1][1], /class="flag"/);
+  assert.doesNotMatch(markup, /playhead|data-note="/);
+});
+
+test('lineScoreSVG: the big group carries voice 1 on the bottom line', () => {
+  const markup = String(lineScoreSVG(svgScore({ group: 2, events: [{ beat: 0, bell: 12, voice: 1, index: 0 }] })));
+  assert.match(markup, /<text x="10" y="69">1<\/text>/);
+  assert.match(markup, /<ellipse cx="50" cy="65"/);
+});
+
+test('lineScoreSVG: beat numbers follow the meter', () => {
+  const markup = String(lineScoreSVG(svgScore({ meter: 3, span: 6, events: [] })));
+  const numbers = [...markup.matchAll(/text-anchor="middle">(\d)</g)].map((match) => match[1]);
+  assert.deepEqual(numbers, ['1', '2', '3', '1', '2', '3']);
+});
+
+test('lineScoreSVG: while playing and editing, the cursor and the editable notes appear', () => {
+  const markup = String(lineScoreSVG(svgScore({ playing: true, position: 1, editing: true, selected: 1, name: '<b>' })));
+  assert.match(markup, /<rect id="playhead0" class="head" x="136.75" y="18" width="4" height="56" rx="2"\/>/);
+  assert.match(markup, /class="note selected-note"[^>]*data-note="1" tabindex="0" role="button" aria-label="Удар: доля 1.50, колокол 3"/);
+  assert.match(markup, /aria-label="Партитура: &lt;b&gt;"/);
+});
