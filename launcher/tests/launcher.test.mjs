@@ -76,9 +76,11 @@ describe('serving the bundle', () => {
     }
   });
 
-  test('a range of the first 100 bytes', async () => {
-    const response = await fetch(`${ORIGIN}/index.html`, { headers: { Range: 'bytes=0-99' } });
+  test('a range of the first 100 bytes of a bell sound', async () => {
+    const response = await fetch(`${ORIGIN}/audio/factory/3.mp3`, { headers: { Range: 'bytes=0-99' } });
     assert.equal(response.status, 206);
+    assert.equal(response.headers.get('content-type'), 'audio/mpeg');
+    assert.match(response.headers.get('content-range'), /^bytes 0-99\/\d+$/);
     assert.equal((await response.arrayBuffer()).byteLength, 100);
   });
 
