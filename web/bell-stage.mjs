@@ -1,0 +1,4 @@
+// The bell stage. Contract (being built): bellStage({ bellsPage }) markup.
+export function bellStage() {
+  return '';
+}

@@ -1,0 +1,2 @@
+// Live strikes. Contract (being built): hit(bell, velocity = 1).
+export function hit() {}

@@ -1,0 +1,3 @@
+// Playback visuals. Contract (being built): clearVisuals(), requestVisualFrame().
+export function clearVisuals() {}
+export function requestVisualFrame() {}
