@@ -10,6 +10,7 @@ import { languageOptions } from './localization.mjs';
 import { message } from './message.mjs';
 import { listenForPreviousVersion } from './previous-version.mjs';
 import { render } from './render.mjs';
+import { setUpTransport } from './transport-bar.mjs';
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -17,6 +18,7 @@ setUpDialog();
 listen();
 setUpFrame();
 listenForPreviousVersion();
+setUpTransport();
 render();
 
 loadData().then((loaded) => {

@@ -68,7 +68,7 @@ function activateTrainingTempo(state) {
 const oneOf = (value, allowed, fallback) => (allowed.includes(value) ? value : fallback);
 const perGroup = (value, allowed) => [0, 1, 2].map((g) => (Array.isArray(value) ? oneOf(value[g], allowed, null) : null));
 
-function visualDelay(value) {
+export function visualDelay(value) {
   if (typeof value !== 'number' || !Number.isFinite(value)) return VISUAL_DELAY.fallback;
   return Math.min(VISUAL_DELAY.max, Math.max(VISUAL_DELAY.min, Math.round(value)));
 }

@@ -25,3 +25,6 @@ export function patternControls() {
 export function changeNowButton() {
   return '';
 }
+export function randomCommand() {
+  return { type: 'random', enabled: s.randomize === true, pool: data.patterns };
+}
