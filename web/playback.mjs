@@ -36,6 +36,7 @@ export function start() {
     playback.pageBeat = pageOf(playback.beat);
     forgetPageStarts();
     render();
+    updateTransport();
   });
 }
 

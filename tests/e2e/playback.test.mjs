@@ -51,3 +51,111 @@ test('Play sounds the patterns: strikes arrive, audio leaves the worklet, the cu
   assert.deepEqual(errors, []);
   await close();
 });
+
+const shown = (page) => page.evaluate(async () => {
+  const { playback } = await import('/playback-state.mjs');
+  return { ...playback };
+});
+
+const seekSlider = (page, value) => page.evaluate((v) => {
+  const slider = document.getElementById('seek');
+  slider.value = String(v);
+  slider.dispatchEvent(new Event('input', { bubbles: true }));
+}, value);
+
+test('seek, ±5 s and stop move the position; the mixer follows the seek', async () => {
+  const { page, errors, close } = await openApp();
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await listen(page);
+  await seekSlider(page, 20);
+  await page.waitForFunction(() => window.heard.some((m) => m.type === 'state' && m.transportId >= 2 && m.beat >= 20));
+  const afterSeek = await page.evaluate(() => window.heard.filter((m) => m.type === 'state').at(-1));
+  assert.ok(afterSeek.beat >= 20 && afterSeek.beat < 22, `beat ${afterSeek.beat}`);
+
+  await page.click('#play');
+  assert.equal(await page.locator('#play .play-label').textContent(), 'Продолжить');
+  await page.waitForTimeout(300);
+  const paused = (await shown(page)).beat;
+  await page.click('#forward');
+  assert.ok(Math.abs((await shown(page)).beat - (paused + 6)) < 1e-9, '+5 s at 72 per minute is 6 beats');
+  await page.click('#rewind');
+  await page.click('#rewind');
+  assert.ok(Math.abs((await shown(page)).beat - Math.max(0, paused - 6)) < 1e-9);
+
+  await page.click('#stopPlayback');
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('seek').value, document.getElementById('elapsed').textContent]), ['0', '0:00']);
+  assert.equal((await shown(page)).beat, 0);
+  assert.equal(await page.locator('#play .play-label').textContent(), 'Играть');
+  assert.equal(await page.locator('#totalTime').textContent(), '∞');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('hiding the page stops playback', async () => {
+  const { page, close } = await openApp();
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.deepEqual(await page.evaluate(() => [document.body.classList.contains('is-playing'), document.querySelector('#play .play-label').textContent]), [false, 'Играть']);
+  assert.equal((await shown(page)).beat, 0);
+  await close();
+});
+
+test('sounds load once; a slot changed during a load restarts it; a missing sample names itself', async () => {
+  const { page, close } = await openApp();
+  const fetched = [];
+  page.on('request', (request) => {
+    if (request.url().includes('/audio/')) fetched.push(new URL(request.url()).pathname);
+  });
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  assert.equal(fetched.length, 15);
+  await page.click('#play');
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  assert.equal(fetched.length, 15, 'unchanged slots fetch nothing');
+  await page.click('#stopPlayback');
+
+  const restarted = await page.evaluate(async () => {
+    const { loadBank, loadedSounds } = await import('/sound-loading.mjs');
+    const { s } = await import('/state.mjs');
+    const loading = loadBank({ slots: s.soundSlots.map((slot) => ({ ...slot, bank: 2 })) });
+    s.soundSlots[0] = { bank: 4, bell: 0 };
+    await loading;
+    return loadedSounds()?.length === 15;
+  });
+  assert.ok(restarted, 'the sounds of the slots changed meanwhile are the ones published');
+
+  await page.evaluate(async () => {
+    const { s } = await import('/state.mjs');
+    s.soundSlots[3] = { sampleId: 'elsewhere', name: 'Вечевой', weight: 0 };
+  });
+  await page.click('#play');
+  await page.waitForFunction(() => !document.getElementById('message').hidden);
+  assert.match(await page.locator('#message').textContent(), /^Сэмпл «Вечевой» не найден на этом устройстве/);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('is-playing')), false);
+  await close();
+});
+
+test('the self-contained edition without an audio worklet plays through the fallback node', async () => {
+  const context = await app.browser.newContext();
+  await context.addInitScript(() => {
+    window.BellBundle = {};
+    Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+  });
+  const page = await context.newPage();
+  const errors = collectPageErrors(page);
+  await page.goto(APP_URL);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await listen(page);
+  await page.waitForFunction(() => window.heard.filter((m) => m.type === 'strike').length >= 3, null, { timeout: 5000 });
+  assert.ok(await level(page) > 0.01);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { checkedSlots } from '../../web/sound-set.mjs';
+import { bankSoundUrl, bellLabel, checkedSlots } from '../../web/sound-set.mjs';
 
 const builtIn = (bank) => Array.from({ length: 15 }, (_, bell) => ({ bank, bell }));
 
@@ -26,4 +26,21 @@ test('checkedSlots mends each entry', () => {
     { bank: 4, bell: 14 },
     { bank: 0, bell: 5 },
   ]);
+});
+
+test('bellLabel: tonnes from 1000 kg, a sample\'s own name', () => {
+  const factory = builtIn(0);
+  const archive = builtIn(1);
+  const mixed = builtIn(0);
+  mixed[2] = { sampleId: 'x', name: '  ', weight: 0 };
+  mixed[3] = { sampleId: 'y', name: ' Вечевой ', weight: 1200 };
+  const cases = [[factory, 0, '3 кг'], [factory, 10, '220 кг'], [factory, 14, '2 т'], [archive, 14, '6 т'], [archive, 10, '1.2 т'],
+    [mixed, 2, 'Мой колокол'], [mixed, 3, 'Вечевой']];
+  for (const [slots, bell, label] of cases) assert.equal(bellLabel(slots, bell), label);
+});
+
+test('bankSoundUrl names recordings by weight', () => {
+  assert.equal(bankSoundUrl(0, 14), '/audio/factory/2000.mp3');
+  assert.equal(bankSoundUrl(1, 14), '/audio/archive/1_6000.mp3');
+  assert.equal(bankSoundUrl(3, 9), '/audio/archive/3_880.mp3');
 });
