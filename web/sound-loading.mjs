@@ -35,28 +35,36 @@ async function userSample(slot, rate) {
   return tools.resample(tools.cropSample(pcm, record.rate, record.start, record.end), record.rate, rate);
 }
 
-async function recording(slot, context) {
+// Recordings are fetched while the audio starts up; a mono file needs no mixing down.
+async function recording(slot, started) {
   const response = await fetch(bankSoundUrl(slot.bank, slot.bell)).catch(() => null);
   if (!response?.ok) throw new Error(BUILT_IN_MISSING);
-  const decoded = await context.decodeAudioData(await response.arrayBuffer());
-  return (await signalTools()).monoAudio(decoded);
+  const bytes = await response.arrayBuffer();
+  await started;
+  const decoded = await audio.context.decodeAudioData(bytes);
+  return decoded.numberOfChannels === 1 ? decoded.getChannelData(0) : (await signalTools()).monoAudio(decoded);
 }
 
-async function slotSound(slot, context) {
-  if ('sampleId' in slot) return userSample(slot, context.sampleRate);
-  if (slot.bank === SYNTHETIC_BANK) return (await signalTools()).syntheticBell(slot.bell, context.sampleRate);
-  return recording(slot, context);
+async function slotSound(slot, started) {
+  if (!('sampleId' in slot) && slot.bank !== SYNTHETIC_BANK) return recording(slot, started);
+  await started;
+  const rate = audio.context.sampleRate;
+  if ('sampleId' in slot) return userSample(slot, rate);
+  return (await signalTools()).syntheticBell(slot.bell, rate);
 }
 
 // The 15 buffers of `slots`, published to the mixer (samples, then the configuration) unless
 // `publish` is false. A failure publishes nothing and keeps the mixer's sounds.
 export async function loadBank({ publish = true, slots = s.soundSlots } = {}) {
-  await init();
+  const started = init();
   const key = soundKey(slots);
-  if (key === loaded.key) return loaded.buffers;
+  if (key === loaded.key) {
+    await started;
+    return loaded.buffers;
+  }
   let done = 0;
   const buffers = await Promise.all(slots.map(async (slot) => {
-    const sound = await slotSound(slot, audio.context);
+    const sound = await slotSound(slot, started);
     done += 1;
     progress(done / slots.length);
     return sound;
