@@ -1,6 +1,6 @@
 // Named actions that buttons run through data-action. Other parts add their entries.
 import { updateNavigation } from './frame-view.mjs';
-import { goToPage, render, traversePages } from './render.mjs';
+import { render, traversePages } from './render.mjs';
 import { persist, s } from './state.mjs';
 
 export const actions = {
@@ -16,7 +16,6 @@ export const actions = {
     persist();
     render();
   },
-  trainingHome: () => goToPage('score'),
 };
 
 // Names that the table does not hold do nothing.
