@@ -27,8 +27,3 @@ export function keyCommand(key, { order, dialogOpen = false, typing = false, onB
   if (Object.hasOwn(SEEK_KEYS, key.code)) return { type: 'seek', direction: SEEK_KEYS[key.code] };
   return null;
 }
-
-// The beat a seek key moves to: five seconds at the current tempo.
-export function seekTarget(beat, direction, tempo) {
-  return beat + direction * SEEK_SECONDS * tempo / 60;
-}

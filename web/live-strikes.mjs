@@ -2,10 +2,10 @@
 // seek playback.
 import { audio, send } from './audio-host.mjs';
 import { checkedOrder } from './bell-groups.mjs';
-import { keyCommand, seekTarget } from './bell-keys.mjs';
+import { keyCommand, SEEK_SECONDS } from './bell-keys.mjs';
 import { work } from './busy.mjs';
 import { dialogIsOpen } from './dialog.mjs';
-import { pausePlayback, seekTo, start } from './playback.mjs';
+import { pausePlayback, seekBySeconds, start } from './playback.mjs';
 import { playback } from './playback-state.mjs';
 import { loadBank, soundsLoaded } from './sound-loading.mjs';
 import { s } from './state.mjs';
@@ -13,7 +13,7 @@ import { strikeQueue } from './strike-queue.mjs';
 import { clearVisuals } from './visuals.mjs';
 
 const strikes = strikeQueue({
-  ready: () => soundsLoaded() && Boolean(audio.node),
+  ready: soundsLoaded,
   play(strike) {
     // A strike comes from the user, which lets a suspended context start.
     void audio.context?.resume();
@@ -48,6 +48,6 @@ export function bellKeyDown(event) {
   } else if (playback.recording) {
     clearVisuals();
   } else {
-    seekTo(seekTarget(playback.beat, command.direction, s.config.tempo));
+    seekBySeconds(command.direction * SEEK_SECONDS);
   }
 }

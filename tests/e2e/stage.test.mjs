@@ -136,9 +136,13 @@ test('the stage keeps its horizontal scroll when the page is drawn again', async
   const { page } = await openBells();
   await page.setViewportSize({ width: 400, height: 800 });
   await page.$eval('.stage-row', (row) => { row.scrollLeft = 300; });
-  await page.waitForTimeout(100);
-  await page.click('[data-toggle-bell="5"]');
-  assert.equal(await page.$eval('.stage-row', (row) => row.scrollLeft), 300);
+  await page.waitForTimeout(300);
+  const scrolled = await page.$eval('.stage-row', (row) => row.scrollLeft);
+  assert.ok(scrolled > 200, `scrolled to ${scrolled}`);
+  // A click from the script: a pointer click would first scroll the toggle into view.
+  await page.$eval('[data-toggle-bell="5"]', (toggle) => toggle.click());
+  assert.equal(await page.textContent('.stage-count'), '14 из 15 включены');
+  assert.equal(await page.$eval('.stage-row', (row) => row.scrollLeft), scrolled);
   await page.close();
 });
 

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { naturalOrder } from '../../web/bell-groups.mjs';
-import { keyCommand, seekTarget } from '../../web/bell-keys.mjs';
+import { keyCommand } from '../../web/bell-keys.mjs';
 
 const swapped = [13, 14, ...naturalOrder().slice(2)];
 const press = (code, extra = {}) => ({ code, repeat: false, ctrlKey: false, metaKey: false, altKey: false, ...extra });
@@ -49,9 +49,4 @@ test('Space and the arrows outside a button drive the transport; bell keys work 
   assert.deepEqual(keyCommand(press('ArrowLeft'), { order }), { type: 'seek', direction: -1 });
   assert.deepEqual(keyCommand(press('ArrowRight'), { order }), { type: 'seek', direction: 1 });
   assert.deepEqual(keyCommand(press('KeyD'), { order, onButton: true }), { type: 'hit', bell: 12 });
-});
-
-test('a seek key moves five seconds at the tempo', () => {
-  assert.equal(seekTarget(10, 1, 72), 16);
-  assert.equal(seekTarget(10, -1, 120), 0);
 });
