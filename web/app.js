@@ -1,5 +1,6 @@
 // Start-up of the page: the stored state is already loaded by state.mjs; this wires the
 // frame, draws the first page, loads the data files and starts the heartbeat.
+import './bell-controls.mjs';
 import { DATA_FAILED_MESSAGE, loadData } from './data.mjs';
 import { setUpDialog } from './dialog.mjs';
 import { listen } from './events.mjs';

@@ -83,7 +83,10 @@ function strikeFrom(pad) {
 
 function onPointerDown(event) {
   const pad = event.target.closest?.('[data-bell]');
-  if (event.button === 0 && pad && !pad.disabled) strikeFrom(pad);
+  if (event.button !== 0 || !pad || pad.disabled) return;
+  // No focus, selection or compatibility mouse events: the press is only a strike.
+  event.preventDefault();
+  strikeFrom(pad);
 }
 
 export function listen() {

@@ -1,2 +1,53 @@
-// Live strikes. Contract (being built): hit(bell, velocity = 1).
-export function hit() {}
+// Live playing: strikes from the pads and the keyboard, and the keys that start, pause and
+// seek playback.
+import { audio, send } from './audio-host.mjs';
+import { checkedOrder } from './bell-groups.mjs';
+import { keyCommand, SEEK_SECONDS } from './bell-keys.mjs';
+import { work } from './busy.mjs';
+import { dialogIsOpen } from './dialog.mjs';
+import { pausePlayback, seekBySeconds, start } from './playback.mjs';
+import { playback } from './playback-state.mjs';
+import { loadBank, soundsLoaded } from './sound-loading.mjs';
+import { s } from './state.mjs';
+import { strikeQueue } from './strike-queue.mjs';
+import { clearVisuals } from './visuals.mjs';
+
+const strikes = strikeQueue({
+  ready: soundsLoaded,
+  play(strike) {
+    // A strike comes from the user, which lets a suspended context start.
+    void audio.context?.resume();
+    send({ type: 'hit', ...strike });
+  },
+  load: () => loadBank(),
+  work,
+});
+
+export function hit(i, velocity = 1) {
+  return strikes.hit(i, velocity);
+}
+
+function typingInto(element) {
+  return Boolean(element?.isContentEditable || element?.closest?.('input, textarea, select'));
+}
+
+export function bellKeyDown(event) {
+  const command = keyCommand(event, {
+    order: checkedOrder(s.config.order),
+    dialogOpen: dialogIsOpen(),
+    typing: typingInto(event.target),
+    onButton: Boolean(event.target?.closest?.('button')),
+  });
+  if (!command) return;
+  event.preventDefault();
+  if (command.type === 'hit') {
+    hit(command.bell);
+  } else if (command.type === 'playPause') {
+    if (playback.playing) pausePlayback();
+    else start();
+  } else if (playback.recording) {
+    clearVisuals();
+  } else {
+    seekBySeconds(command.direction * SEEK_SECONDS);
+  }
+}

@@ -1,0 +1,22 @@
+// The pickers that choose a whole bank: on the bell stage, in the sound settings and in the
+// score's display options.
+import { html, options } from './html.mjs';
+import { banks } from './sound-set.mjs';
+import { s } from './state.mjs';
+
+const LABELS = Object.freeze({
+  sceneBank: 'Звукоряд',
+  bank: 'Встроенный набор',
+  scoreBank: 'Звукоряд',
+});
+
+export function bankPicker(id) {
+  return html`<label class="bank-picker">
+    <span class="bank-picker-label">${LABELS[id]}</span>
+    <select id="${id}">${options(banks.map((name, bank) => [bank, name]), s.bank)}</select>
+  </label>`;
+}
+
+export function isBankPicker(element) {
+  return Object.hasOwn(LABELS, element.id);
+}
