@@ -11,8 +11,6 @@ export const bellKeys = Object.freeze([
 // What the stage prints on each key cap, in the same order.
 export const KEY_CAPS = 'ASDQWERTYUIOP[]';
 
-export const SEEK_SECONDS = 5;
-
 const SEEK_KEYS = Object.freeze({ ArrowLeft: -1, ArrowRight: 1 });
 
 // key: { code, repeat, ctrlKey, metaKey, altKey }; where: { order, dialogOpen, typing, onButton }.

@@ -2,10 +2,10 @@
 // seek playback.
 import { audio, send } from './audio-host.mjs';
 import { checkedOrder } from './bell-groups.mjs';
-import { keyCommand, SEEK_SECONDS } from './bell-keys.mjs';
+import { keyCommand } from './bell-keys.mjs';
 import { work } from './busy.mjs';
 import { dialogIsOpen } from './dialog.mjs';
-import { pausePlayback, seekBySeconds, start } from './playback.mjs';
+import { pausePlayback, seekStep, start } from './playback.mjs';
 import { playback } from './playback-state.mjs';
 import { loadBank, soundsLoaded } from './sound-loading.mjs';
 import { s } from './state.mjs';
@@ -48,6 +48,6 @@ export function bellKeyDown(event) {
   } else if (playback.recording) {
     clearVisuals();
   } else {
-    seekBySeconds(command.direction * SEEK_SECONDS);
+    seekStep(command.direction);
   }
 }

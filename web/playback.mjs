@@ -82,9 +82,11 @@ export function seekTo(value) {
   renderParts();
 }
 
-// Seconds to beats at the current tempo, for the ±5 s buttons and arrow keys.
-export function seekBySeconds(seconds) {
-  seekTo(playback.beat + (seconds * s.config.tempo) / 60);
+const SEEK_STEP_SECONDS = 5;
+
+// The ±5 s buttons and arrow keys: direction -1 or 1.
+export function seekStep(direction) {
+  seekTo(playback.beat + (direction * SEEK_STEP_SECONDS * s.config.tempo) / 60);
 }
 
 export function configChanged() {

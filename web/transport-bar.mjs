@@ -3,7 +3,7 @@
 import { groupCounts, groups } from './bell-groups.mjs';
 import { changeHandlers } from './events.mjs';
 import { localize } from './localization.mjs';
-import { configChanged, PATTERN_CLOCK, pausePlayback, seekBySeconds, seekTo, start, stop } from './playback.mjs';
+import { configChanged, PATTERN_CLOCK, pausePlayback, seekStep, seekTo, start, stop } from './playback.mjs';
 import { playback } from './playback-state.mjs';
 import { renderParts } from './group-cards.mjs';
 import { session } from './session.mjs';
@@ -14,7 +14,6 @@ import { timeLabel } from './time-label.mjs';
 import { patternRecord } from './training.mjs';
 import { requestVisualFrame } from './visuals.mjs';
 
-const SEEK_STEP_SECONDS = 5;
 const byId = (id) => document.getElementById(id);
 
 let dragging = false;
@@ -111,8 +110,8 @@ function listenToSeek() {
   slider.addEventListener('input', () => seekTo(slider.value));
   slider.addEventListener('change', release);
   document.addEventListener('pointerup', release);
-  byId('rewind').addEventListener('click', () => seekBySeconds(-SEEK_STEP_SECONDS));
-  byId('forward').addEventListener('click', () => seekBySeconds(SEEK_STEP_SECONDS));
+  byId('rewind').addEventListener('click', () => seekStep(-1));
+  byId('forward').addEventListener('click', () => seekStep(1));
 }
 
 // Playback stops when the page is hidden, and gives way to any audio element that starts.
