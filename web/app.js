@@ -10,6 +10,7 @@ import { languageOptions } from './localization.mjs';
 import { message } from './message.mjs';
 import { listenForPreviousVersion } from './previous-version.mjs';
 import { render } from './render.mjs';
+import './score-controls.mjs';
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
