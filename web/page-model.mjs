@@ -1,5 +1,6 @@
 // The score page model: beats per bar, beats per page, which page is shown and its bar label.
 // The pure rules take their inputs; the short readers below apply them to the page's state.
+import { scorePageStart } from './line-score.mjs';
 import { playback } from './playback-state.mjs';
 import { session } from './session.mjs';
 import { s } from './state.mjs';
@@ -58,4 +59,11 @@ export function pageOf(beat) {
 
 // The page shown while stopped; after the span changed it is the page that holds the old start.
 export const pageStart = () => pageOf(playback.pageBeat);
-export const barLabel = () => barLabelFor(pageStart(), span(), meter(), takeLength());
+
+// While playing the label names the bars under the cursor (the patterns share one clock).
+function labelledPageStart() {
+  if (!playback.playing) return pageStart();
+  return scorePageStart(displayedTake() ? playback.beat : playback.positions[0], span());
+}
+
+export const barLabel = () => barLabelFor(labelledPageStart(), span(), meter(), takeLength());
