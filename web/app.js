@@ -11,6 +11,7 @@ import { languageOptions } from './localization.mjs';
 import { message } from './message.mjs';
 import { listenForPreviousVersion } from './previous-version.mjs';
 import { render } from './render.mjs';
+import './score-controls.mjs';
 import './training-actions.mjs';
 import { setUpTransport } from './transport-bar.mjs';
 

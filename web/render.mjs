@@ -37,6 +37,9 @@ const pages = {
 export const history = new PageHistory();
 let traversing = false;
 
+// Work that needs the drawn page, such as measuring it; parts add theirs.
+export const afterRender = [];
+
 export function render() {
   if (s.page === 'training' && !session.take) s.page = 'score';
   const preview = s.page === 'training';
@@ -49,6 +52,7 @@ export function render() {
   document.getElementById('content').innerHTML = markupText(build());
   applyView();
   localize();
+  for (const handler of afterRender) handler();
 }
 
 export function traversePages(delta) {
