@@ -9,7 +9,7 @@ import { APP_URL } from '../support/launcher.mjs';
 
 const STATE_KEY = 'ombrel-v4';
 const NAVIGATION = [
-  ['Учебные рисунки', 'Мой звон'],
+  ['Учебные рисунки', 'Учебные рисунки'],
   ['Звукоряд', 'Ваш звукоряд'],
   ['Репертуар', 'Репертуар звонов'],
   ['Записи', 'Мастерская записей'],
@@ -93,7 +93,7 @@ test('back and forward restore the pages and their scroll positions', async () =
   assert.equal(await heading(page), 'Мастерская записей');
   assert.equal(await page.evaluate(() => window.scrollY), 400);
   await page.click('#pageBack');
-  assert.equal(await heading(page), 'Мой звон');
+  assert.equal(await heading(page), 'Учебные рисунки');
   assert.ok(await page.locator('#pageBack').isDisabled());
   await page.click('#pageForward');
   await page.click('#pageForward');
@@ -197,7 +197,7 @@ test('the state survives a reload', async () => {
   const { page, close } = await openApp();
   await page.click('#zoom');
   await page.click('#navToggle');
-  await page.click('#content .settings-block summary');
+  await page.locator('#content .settings-block summary', { hasText: 'Дополнительные настройки' }).click();
   await page.uncheck('[data-view="scene"]');
   await page.uncheck('[data-view="parts"]');
   assert.match(await page.locator('body').getAttribute('class'), /hide-parts/);
@@ -246,7 +246,7 @@ test('hostile stored state neither breaks the start nor injects markup', async (
     soundSlots: [{ sampleId: '<i>', name: hostile }],
   };
   const { page, errors, close } = await openApp({ stored });
-  assert.equal(await heading(page), hostile);
+  assert.equal(await heading(page), 'Учебные рисунки');
   await page.click('#navToggle');
   await page.locator('#navigation [data-page="takes"]').click();
   assert.equal(await page.locator('#content .take-name').textContent(), hostile);
@@ -258,7 +258,7 @@ test('hostile stored state neither breaks the start nor injects markup', async (
   await close();
 
   const broken = await openApp({ stored: '{"title": "no end' });
-  assert.equal(await heading(broken.page), 'Мой звон');
+  assert.equal(await heading(broken.page), 'Учебные рисунки');
   await broken.close();
 });
 

@@ -26,18 +26,8 @@ const TAKE = {
 
 const app = servedApp();
 
-// Data files the bundle does not ship yet are answered as empty, so that the patterns load.
-async function standInForMissingData(context) {
-  await context.route(/\/data\/\w+\.json$/, async (route) => {
-    const response = await route.fetch();
-    if (response.ok()) await route.fulfill({ response });
-    else await route.fulfill({ json: route.request().url().endsWith('/pitches.json') ? {} : [] });
-  });
-}
-
 async function openApp(stored) {
   const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
-  await standInForMissingData(context);
   const page = await context.newPage();
   const errors = collectPageErrors(page);
   if (stored) {
@@ -53,13 +43,16 @@ async function openApp(stored) {
   return { page, errors, close: () => context.close() };
 }
 
-async function ready(page) {
+// A recording stand-in for the mixer's node; with `loaded`, the real sounds are loaded first so
+// that actions which need them go straight to the commands.
+async function ready(page, { loaded = false } = {}) {
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-  await page.evaluate(async () => {
+  await page.evaluate(async (load) => {
+    if (load) await (await import('/sound-loading.mjs')).loadBank();
     const host = await import('/audio-host.mjs');
     window.sent = [];
     host.audio.node = { port: { postMessage: (command) => window.sent.push(structuredClone(command)) } };
-  });
+  }, loaded);
 }
 
 const sent = (page) => page.evaluate(() => window.sent.map(({ pool, pattern, ...rest }) => ({
@@ -241,6 +234,7 @@ test('the randomizer switch is sent and kept, and is disabled while a take is lo
 
 test('"Сменить сейчас" sends the selection and asks for a change; a change report is adopted', async () => {
   const { page, errors, close } = await openApp();
+  await ready(page, { loaded: true });
   const names = await patternNames(page);
   await page.locator('[data-action="randomize"]').click();
   await page.locator('[data-random-group="2"]').click();
