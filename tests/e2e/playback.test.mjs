@@ -159,3 +159,63 @@ test('the self-contained edition without an audio worklet plays through the fall
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+async function setTempo(page, bpm) {
+  await page.fill('#tempo', String(bpm));
+  await page.locator('#tempo').blur();
+}
+
+const heardOf = (page, type) => page.evaluate((t) => window.heard.filter((m) => m.type === t), type);
+
+test('the cursor moves and the scores turn their pages by themselves', async () => {
+  const { page, errors, close } = await openApp();
+  await setTempo(page, 300);
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  const cursor = () => page.evaluate(() => Number(document.getElementById('playhead0').getAttribute('x')));
+  const first = await cursor();
+  await page.waitForTimeout(200);
+  assert.ok(await cursor() > first, 'the cursor moves between reports');
+  await page.waitForFunction(() => document.getElementById('score0').dataset.start === '8', null, { timeout: 5000 });
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a pattern picked at beat 10.6 enters at beat 11, showing "Со следующей доли" meanwhile', async () => {
+  const { page, errors, close } = await openApp();
+  await setTempo(page, 30);
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await listen(page);
+  await seekSlider(page, 10.6);
+  await page.locator('[data-action="patternDialog"][data-pattern-group="1"]').click();
+  await page.locator('[data-action="choosePattern"][data-pattern-id="middle3"]').click();
+  await page.locator('.pattern-pending', { hasText: 'Со следующей доли' }).waitFor({ timeout: 2000 });
+  await page.waitForFunction(() => window.heard.some((m) => m.type === 'state' && m.active[1] === 'middle3'), null, { timeout: 5000 });
+  const states = await heardOf(page, 'state');
+  const waiting = states.filter((m) => m.pending.includes(1));
+  const entered = states.find((m) => m.active[1] === 'middle3');
+  assert.ok(waiting.length > 0 && waiting.every((m) => m.beat < 11 - 1e-6), JSON.stringify(states.map((m) => [m.beat, m.pending, m.active[1], m.transportId])));
+  assert.ok(entered.beat > 11 - 1e-6 && entered.beat < 11.2, `entered at ${entered.beat}`);
+  assert.ok(Math.abs(entered.positions[1] - entered.beat % 32) < 1e-6, 'the loop keeps the common clock');
+  await page.locator('.pattern-pending').waitFor({ state: 'detached', timeout: 2000 });
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the randomizer changes one group at each 32-beat block', async () => {
+  const { page, errors, close } = await openApp();
+  await setTempo(page, 300);
+  await page.click('[data-action="toggleRandom"]');
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await listen(page);
+  await seekSlider(page, 30);
+  await page.waitForFunction(() => window.heard.filter((m) => m.type === 'randomized').length >= 2, null, { timeout: 12000 });
+  const changes = await heardOf(page, 'randomized');
+  const blockSeconds = (32 * 60) / 300;
+  assert.ok(Math.abs(changes[1].audioTime - changes[0].audioTime - blockSeconds) < 0.05, 'one change per block');
+  assert.equal(await page.locator(`[data-action="patternDialog"][data-pattern-group="${changes[1].group}"] .pattern-name`).count(), 1);
+  assert.deepEqual(errors, []);
+  await close();
+});
