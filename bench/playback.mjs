@@ -1,13 +1,15 @@
 // Playback as the user meets it, in Debian's Chromium against the real launcher:
 //   1. Play → first audible strike, cold (15 MP3s fetched and decoded) and warm (sounds
 //      loaded), against the raw cost of fetching and decoding the same files in the page;
-//   2. main-thread time per animation frame while the score page plays, against the frame
-//      interval measured in the same run.
+//   2. main-thread time per animation frame while the score page plays (turning its pages),
+//      against the frame interval measured in the same run.
 // Writes a Markdown report to stdout.
 import { launchBrowser } from '../tests/support/browser.mjs';
 import { APP_URL, makeSandbox, startServingLauncher } from '../tests/support/launcher.mjs';
 
-const PLAY_SECONDS = 6;
+const PLAY_SECONDS = 10;
+// Fast enough that the scores turn their pages a few times while frames are measured.
+const FRAME_TEMPO = 120;
 const COLD_RUNS = 3;
 
 // Records, in the page, when the first strike of the next playback becomes audible.
@@ -100,7 +102,11 @@ try {
     await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
     raw.push(await rawLoad(page));
     cold.push(await timeToFirstStrike(page));
-    if (run === 0) frames = await frameTimes(page, PLAY_SECONDS);
+    if (run === 0) {
+      await page.fill('#tempo', String(FRAME_TEMPO));
+      frames = await frameTimes(page, PLAY_SECONDS);
+      await page.fill('#tempo', '72');
+    }
     await stopPlayback(page);
     warm.push(await timeToFirstStrike(page));
     await stopPlayback(page);
@@ -115,7 +121,7 @@ try {
 | Play → first audible strike, cold (median of ${COLD_RUNS}) | ${ms(median(cold))} | fetch + decode of the 15 files: ${ms(median(raw))} | ${(median(cold) / median(raw)).toFixed(2)} | < 1500 ms |
 | Play → first audible strike, warm (median of ${COLD_RUNS}) | ${ms(median(warm))} | | | < 50 ms |
 | main-thread time per animation frame while playing, p95 (${frames.costs.length} frames) | ${ms(frameP95)} | frame interval ${ms(interval)} | ${(frameP95 / interval).toFixed(2)} | < 4 ms |
-| same, median | ${ms(median(frames.costs))} | | | |
+| same, median and largest | ${ms(median(frames.costs))}, ${ms(Math.max(...frames.costs))} | | | |
 
 Runs: cold ${cold.map(ms).join(', ')}; warm ${warm.map(ms).join(', ')}; raw load ${raw.map(ms).join(', ')}.`);
 } finally {

@@ -88,6 +88,16 @@ export function fitScores() {
   }
 }
 
+// A page turn during playback redraws only the scores, at the widths they were fitted to.
+export function turnScorePages() {
+  for (const holder of document.querySelectorAll('#groupCards .card-score')) {
+    const fitted = Number(holder.firstElementChild?.dataset.layoutWidth);
+    holder.innerHTML = markupText(scoreSVG(Number(holder.dataset.scoreGroup), fitted || undefined));
+  }
+  fitScores();
+  updatePager();
+}
+
 export function renderParts() {
   const holder = document.getElementById('groupCards');
   if (!holder) return;

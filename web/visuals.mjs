@@ -4,7 +4,7 @@
 import { audio, setReportSinks } from './audio-host.mjs';
 import { applyAudioState, applyEnded } from './audio-state.mjs';
 import { BELL_COUNT, groupVoices } from './bell-groups.mjs';
-import { renderParts } from './group-cards.mjs';
+import { turnScorePages } from './group-cards.mjs';
 import { scorePageStart, scoreX } from './line-score.mjs';
 import { visualOutputTime } from './output-clock.mjs';
 import { span } from './page-model.mjs';
@@ -100,7 +100,7 @@ export function drawPlayback(now, output = visualTime(now)) {
   if (s.page !== 'score') return;
   if (playback.playing) {
     const starts = [0, 1, 2].map((g) => scorePageStart(positionOf(g), span()));
-    if (lastPageStarts && starts.some((start, g) => start !== lastPageStarts[g])) renderParts();
+    if (lastPageStarts && starts.some((start, g) => start !== lastPageStarts[g])) turnScorePages();
     lastPageStarts = starts;
   }
   for (let g = 0; g < 3; g += 1) {
