@@ -219,3 +219,23 @@ test('the randomizer changes one group at each 32-beat block', async () => {
   assert.deepEqual(errors, []);
   await close();
 });
+
+test('choosing another bank while playing keeps playing and sounds the new bells', async () => {
+  const { page, errors, close } = await openApp();
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await listen(page);
+  const transportId = await page.evaluate(async () => (await import('/audio-host.mjs')).audio.transportId);
+  await page.locator('#sceneBank').selectOption('4');
+  await page.waitForFunction(async () => (await import('/sound-loading.mjs')).soundsLoaded());
+  const strikesBefore = (await heardOf(page, 'strike')).length;
+  await page.waitForFunction((n) => window.heard.filter((m) => m.type === 'strike').length > n + 2, strikesBefore);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('is-playing')), true);
+  assert.equal(await page.evaluate(async () => (await import('/audio-host.mjs')).audio.transportId), transportId, 'the transport was not restarted');
+  assert.deepEqual(await page.evaluate(async () => {
+    const { s } = await import('/state.mjs');
+    return [s.bank, new Set(s.soundSlots.map((slot) => slot.bank)).size];
+  }), [4, 1]);
+  assert.deepEqual(errors, []);
+  await close();
+});
