@@ -7,6 +7,10 @@ export const FALLBACK_ERROR = 'Не удалось выполнить дейст
 
 let running = false;
 
+export function isBusy() {
+  return running;
+}
+
 export function progress(p) {
   document.getElementById('busyProgress').value = p;
 }

@@ -4,7 +4,7 @@ import { send } from './audio-host.mjs';
 import { work } from './busy.mjs';
 import { renderParts } from './group-cards.mjs';
 import { sendConfig } from './mixer-config.mjs';
-import { pageOf } from './page-model.mjs';
+import { pageOf, PATTERN_LENGTH } from './page-model.mjs';
 import { playback } from './playback-state.mjs';
 import { render } from './render.mjs';
 import { session } from './session.mjs';
@@ -15,8 +15,6 @@ import { updateNowPlaying, updateSeek, updateTransport } from './transport-bar.m
 import { clearVisuals, forgetPageStarts } from './visuals.mjs';
 
 export { sendConfig } from './mixer-config.mjs';
-
-export const PATTERN_CLOCK = 32;
 
 // The composition the mixer plays for a loaded take.
 const composition = (take) => ({ events: take.events, length: take.length });
@@ -43,7 +41,7 @@ export function start() {
 // The page shown after a pause or a seek: the take's beat, or the pattern clock's place.
 function pageOfPosition(beat) {
   const take = session.take;
-  return take ? pageOf(Math.min(beat, take.length - 0.001)) : pageOf(beat % PATTERN_CLOCK);
+  return take ? pageOf(Math.min(beat, take.length - 0.001)) : pageOf(beat % PATTERN_LENGTH);
 }
 
 export function pausePlayback() {
@@ -75,7 +73,7 @@ export function seekTo(value) {
   const beat = Math.min(take ? take.length : Number.MAX_SAFE_INTEGER, Math.max(0, Number.isFinite(number) ? number : 0));
   playback.beat = beat;
   playback.pageBeat = pageOfPosition(beat);
-  playback.positions = [0, 1, 2].map(() => (take ? beat : beat % PATTERN_CLOCK));
+  playback.positions = [0, 1, 2].map(() => (take ? beat : beat % PATTERN_LENGTH));
   send({ type: 'seek', beat });
   forgetPageStarts();
   updateSeek();

@@ -3,7 +3,7 @@
 // imports this module, so its registrations run after the registries exist.
 import { actions } from './actions.mjs';
 import { send } from './audio-host.mjs';
-import { work } from './busy.mjs';
+import { isBusy, work } from './busy.mjs';
 import { data, whenDataLoaded } from './data.mjs';
 import { closeDialog } from './dialog.mjs';
 import { clickTargets } from './events.mjs';
@@ -23,8 +23,6 @@ import {
 } from './training.mjs';
 import { updateNowPlaying } from './transport-bar.mjs';
 
-const busy = () => !document.getElementById('busy').hidden;
-
 // A stale dialog may offer a pattern that no longer fits: that choice is ignored.
 function choosePattern(element) {
   const g = Number(element.dataset.patternGroup);
@@ -39,7 +37,7 @@ function choosePattern(element) {
 }
 
 function toggleRandom() {
-  if (session.take || busy()) return;
+  if (session.take || isBusy()) return;
   s.randomize = s.randomize !== true;
   persist();
   send(randomCommand());

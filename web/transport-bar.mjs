@@ -2,10 +2,11 @@
 // listeners of its fixed controls.
 import { groupCounts, groups } from './bell-groups.mjs';
 import { changeHandlers } from './events.mjs';
-import { localize } from './localization.mjs';
-import { configChanged, PATTERN_CLOCK, pausePlayback, seekStep, seekTo, start, stop } from './playback.mjs';
-import { playback } from './playback-state.mjs';
 import { renderParts } from './group-cards.mjs';
+import { localize } from './localization.mjs';
+import { lengthOf } from './page-model.mjs';
+import { configChanged, pausePlayback, seekStep, seekTo, start, stop } from './playback.mjs';
+import { playback } from './playback-state.mjs';
 import { session } from './session.mjs';
 import { persist, s } from './state.mjs';
 import { visualDelay } from './state-load.mjs';
@@ -64,7 +65,7 @@ export function updateNowPlaying() {
 
 export function updateSeek() {
   const take = session.take;
-  const length = take ? take.length : PATTERN_CLOCK;
+  const length = lengthOf(take);
   const slider = byId('seek');
   slider.max = String(length);
   if (!dragging) slider.value = String(take ? Math.min(playback.beat, length) : playback.beat % length);

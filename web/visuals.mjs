@@ -7,8 +7,7 @@ import { BELL_COUNT, groupVoices } from './bell-groups.mjs';
 import { turnScorePages } from './group-cards.mjs';
 import { scorePageStart, scoreX } from './line-score.mjs';
 import { visualOutputTime } from './output-clock.mjs';
-import { span } from './page-model.mjs';
-import { PATTERN_CLOCK } from './playback.mjs';
+import { PATTERN_LENGTH, span } from './page-model.mjs';
 import { playback } from './playback-state.mjs';
 import { session } from './session.mjs';
 import { s } from './state.mjs';
@@ -64,7 +63,7 @@ export function isPainting() {
 }
 
 function patternLength(group) {
-  return patternRecord(playback.active[group])?.length || PATTERN_CLOCK;
+  return patternRecord(playback.active[group])?.length || PATTERN_LENGTH;
 }
 
 function advanceClock(output) {
