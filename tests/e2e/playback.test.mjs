@@ -18,6 +18,11 @@ async function openApp({ viewport = { width: 1280, height: 800 } } = {}) {
   return { page, errors, close: () => context.close() };
 }
 
+async function play(page) {
+  await page.click('#play');
+  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+}
+
 // Reports from the mixer as the page receives them, and the output level through an analyser.
 async function listen(page) {
   await page.evaluate(async () => {
@@ -42,8 +47,7 @@ const level = (page) => page.evaluate(() => {
 
 test('Play sounds the patterns: strikes arrive, audio leaves the worklet, the cursor moves', async () => {
   const { page, errors, close } = await openApp();
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   await listen(page);
   await page.waitForFunction(() => window.heard.filter((m) => m.type === 'strike').length >= 3, null, { timeout: 5000 });
   assert.ok(await level(page) > 0.01);
@@ -65,8 +69,7 @@ const seekSlider = (page, value) => page.evaluate((v) => {
 
 test('seek, ±5 s and stop move the position; the mixer follows the seek', async () => {
   const { page, errors, close } = await openApp();
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   await listen(page);
   await seekSlider(page, 20);
   await page.waitForFunction(() => window.heard.some((m) => m.type === 'state' && m.transportId >= 2 && m.beat >= 20));
@@ -94,8 +97,7 @@ test('seek, ±5 s and stop move the position; the mixer follows the seek', async
 
 test('hiding the page stops playback', async () => {
   const { page, close } = await openApp();
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   await page.evaluate(() => {
     Object.defineProperty(document, 'hidden', { value: true, configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
@@ -111,12 +113,10 @@ test('sounds load once; a slot changed during a load restarts it; a missing samp
   page.on('request', (request) => {
     if (request.url().includes('/audio/')) fetched.push(new URL(request.url()).pathname);
   });
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   assert.equal(fetched.length, 15);
   await page.click('#play');
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   assert.equal(fetched.length, 15, 'unchanged slots fetch nothing');
   await page.click('#stopPlayback');
 
@@ -151,8 +151,7 @@ test('the self-contained edition without an audio worklet plays through the fall
   const errors = collectPageErrors(page);
   await page.goto(APP_URL);
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   await listen(page);
   await page.waitForFunction(() => window.heard.filter((m) => m.type === 'strike').length >= 3, null, { timeout: 5000 });
   assert.ok(await level(page) > 0.01);
@@ -170,8 +169,7 @@ const heardOf = (page, type) => page.evaluate((t) => window.heard.filter((m) => 
 test('the cursor moves and the scores turn their pages by themselves', async () => {
   const { page, errors, close } = await openApp();
   await setTempo(page, 300);
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   const cursor = () => page.evaluate(() => Number(document.getElementById('playhead0').getAttribute('x')));
   const first = await cursor();
   await page.waitForTimeout(200);
@@ -184,8 +182,7 @@ test('the cursor moves and the scores turn their pages by themselves', async () 
 test('a pattern picked at beat 10.6 enters at beat 11, showing "Со следующей доли" meanwhile', async () => {
   const { page, errors, close } = await openApp();
   await setTempo(page, 30);
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   await listen(page);
   await seekSlider(page, 10.6);
   await page.locator('[data-action="patternDialog"][data-pattern-group="1"]').click();
@@ -207,8 +204,7 @@ test('the randomizer changes one group at each 32-beat block', async () => {
   const { page, errors, close } = await openApp();
   await setTempo(page, 300);
   await page.click('[data-action="toggleRandom"]');
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   await listen(page);
   await seekSlider(page, 30);
   await page.waitForFunction(() => window.heard.filter((m) => m.type === 'randomized').length >= 2, null, { timeout: 12000 });
@@ -222,8 +218,7 @@ test('the randomizer changes one group at each 32-beat block', async () => {
 
 test('choosing another bank while playing keeps playing and sounds the new bells', async () => {
   const { page, errors, close } = await openApp();
-  await page.click('#play');
-  await page.waitForFunction(() => document.body.classList.contains('is-playing'));
+  await play(page);
   await listen(page);
   const transportId = await page.evaluate(async () => (await import('/audio-host.mjs')).audio.transportId);
   await page.locator('#sceneBank').selectOption('4');
