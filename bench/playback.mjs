@@ -30,8 +30,8 @@ function watchStrikes() {
 
 async function timeToFirstStrike(page) {
   return page.evaluate(async () => {
-    const { audio } = await import('/audio-host.mjs');
-    const { audioOutputTime } = await import('/output-clock.mjs');
+    const { audio } = (await import('/app.js')).app;
+    const { audioOutputTime } = await import('/audio/output-clock.mjs');
     window.firstStrike = null;
     window.pressedAt = performance.now();
     document.getElementById('play').click();

@@ -1,31 +1,141 @@
-// Start-up of the page: the stored state is already loaded by state.mjs; this wires the
-// frame, draws the first page, loads the data files and starts the heartbeat.
-import './bell-controls.mjs';
-import { DATA_FAILED_MESSAGE, loadData } from './data.mjs';
-import { setUpDialog } from './dialog.mjs';
-import { listen } from './events.mjs';
-import { setUpFrame } from './frame.mjs';
-import { startHeartbeat } from './host.mjs';
-import { markupText } from './html.mjs';
-import { languageOptions } from './localization.mjs';
-import { message } from './message.mjs';
-import { listenForPreviousVersion } from './previous-version.mjs';
-import { render } from './render.mjs';
-import './score-controls.mjs';
-import './training-actions.mjs';
-import { setUpTransport } from './transport-bar.mjs';
+// Start-up of the page: the state and the run-time records are made once here and handed to
+// the features that need them; the features register their actions and listeners; then the
+// first page is drawn, the data files are loaded and the heartbeat starts.
+import { createAudioHost, createSoundLoader } from './audio/index.mjs';
+import { createPlayback } from './model/playback.mjs';
+import { createSession } from './model/session.mjs';
+import { pageTable } from './page-views.mjs';
+import { createScore } from './score/index.mjs';
+import { createActions } from './shell/actions.mjs';
+import { createBusy } from './shell/busy.mjs';
+import { disableComing } from './shell/coming.mjs';
+import { DATA_FAILED_MESSAGE, emptyData, loadData } from './shell/data.mjs';
+import { closeDialog, dialog, dialogIsOpen, setUpDialog } from './shell/dialog.mjs';
+import { createEvents } from './shell/events.mjs';
+import { listenToFrame } from './shell/frame-listeners.mjs';
+import { startHeartbeat } from './shell/host.mjs';
+import { markupText } from './shell/html.mjs';
+import { drawFrameIcons } from './shell/icons.mjs';
+import { languageOptions } from './shell/localization.mjs';
+import { message } from './shell/message.mjs';
+import { createPageRenderer } from './shell/page-renderer.mjs';
+import { listenForPreviousVersion } from './shell/previous-version.mjs';
+import { registerShellControls } from './shell/shell-controls.mjs';
+import { openState } from './shell/state.mjs';
+import { createStage } from './stage/index.mjs';
+import { createTraining } from './training/index.mjs';
+import {
+  configCommand, createStateReports, createTempoControls, createTransport, createTransportBar, createVisualFrame,
+  registerTransportSettings,
+} from './transport/index.mjs';
+
+const { s, persist } = openState();
+const session = createSession();
+const playback = createPlayback();
+const data = emptyData();
+const { work, progress, isBusy } = createBusy();
+const events = createEvents();
+const actions = createActions();
+
+// Features call each other through these; each is bound when the features below exist.
+const redraw = {
+  page: () => renderer.render(),
+  parts: () => score.renderParts(),
+  transport: () => bar.updateTransport(),
+  seek: () => bar.updateSeek(),
+  nowPlaying: () => bar.updateNowPlaying(),
+};
+
+const audio = createAudioHost({ timed: (report) => frame.receive(report), transport: () => frame.discardQueued() });
+const sounds = createSoundLoader({ s, persist, audio, work, progress, configCommand: () => configCommand(s.config), render: redraw.page });
+const frame = createVisualFrame({
+  s,
+  session,
+  playback,
+  audio,
+  apply: {
+    state: (report) => stateReports.state(report),
+    ended: (report) => stateReports.ended(report),
+    randomized: (report) => training.applyRandomized(report),
+  },
+  score: { followPlayback: (...args) => score.followPlayback(...args), markSounding: (highlights) => score.markSounding(highlights) },
+  showTechnique: (g, voice) => stage.showTechnique(g, voice),
+  patternLength: (id) => training.patternRecord(id)?.length,
+});
+const tempo = createTempoControls({ s, persist, session, sendConfig: () => transport.sendConfig(), refresh: redraw.transport });
+const transport = createTransport({
+  s,
+  persist,
+  session,
+  playback,
+  audio,
+  work,
+  loadSounds: sounds.loadCurrent,
+  patterns: { selectedRecords: () => training.selectedRecords(), randomCommand: () => training.randomCommand() },
+  frame,
+  score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts() },
+  redraw,
+});
+const training = createTraining({
+  s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds: sounds.loadCurrent, transport, tempo, redraw,
+  goToPage: (page) => renderer.goToPage(page),
+});
+const stage = createStage({
+  s, playback, audio, sounds, work, transport, dialogIsOpen,
+  clearVisuals: () => frame.clear(),
+  movementOf: (g) => score.views.movementOf(g),
+  reconcilePatterns: training.reconcilePatterns,
+  render: redraw.page,
+});
+const score = createScore({
+  s,
+  persist,
+  session,
+  playback,
+  parts: {
+    technique: stage.techniqueView,
+    patternControls: training.patternControls,
+    changeNow: training.changeNow,
+    shownPattern: training.shownPattern,
+  },
+});
+const bar = createTransportBar({ s, session, playback, transport, tempoControls: tempo, patternName: training.patternName, renderParts: score.renderParts });
+const stateReports = createStateReports({ s, playback, frame, bar, renderParts: score.renderParts });
+const renderer = createPageRenderer({
+  s,
+  session,
+  pages: pageTable({ s, session, playback, score, training }),
+  afterRender() {
+    score.afterRender();
+    bar.updateTransport();
+  },
+});
+
+registerShellControls({ events, actions, s, persist, renderer });
+registerTransportSettings(events, { s, persist, transport, frame });
+score.register({ events, actions, dialog, configChanged: transport.configChanged });
+training.register({ events, actions });
+stage.register(events);
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
+drawFrameIcons();
+disableComing();
 setUpDialog();
-listen();
-setUpFrame();
-listenForPreviousVersion();
-setUpTransport();
-render();
+events.listen();
+listenToFrame({ history: renderer.history });
+listenForPreviousVersion({ s, persist, render: redraw.page });
+bar.listen();
+tempo.listen();
+tempo.registerTempoTool();
+renderer.render();
 
-loadData().then((loaded) => {
-  render();
+loadData(data).then((loaded) => {
+  if (loaded) training.reconcilePatterns();
+  renderer.render();
   if (!loaded) message(DATA_FAILED_MESSAGE, true);
   document.documentElement.dataset.ready = 'true';
 });
+
+// The page's objects, for the browser tests and for a look from the developer tools.
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, actions, work, message, dialog, closeDialog };

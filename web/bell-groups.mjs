@@ -9,6 +9,8 @@ export const weights = Object.freeze([3, 5, 7, 9, 14, 20, 33, 50, 80, 140, 220, 
 // Kilograms by bell index: the archive banks (they also name the archive sound files).
 export const oldWeights = Object.freeze([7, 16, 25, 48, 98, 148, 200, 360, 600, 880, 1200, 1500, 2400, 3000, 6000]);
 
+// The three groups by number: small bells, middle bells, big bells.
+export const GROUP_IDS = Object.freeze([0, 1, 2]);
 export const groups = Object.freeze(['Малые', 'Средние', 'Большие']);
 export const roles = Object.freeze(['Правая рука', 'Левая рука', 'Педаль']);
 // Positions that each group's technique picture shows.

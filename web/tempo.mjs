@@ -1,6 +1,6 @@
 // Pure tempo rules: the original tempo of a composition and the student's own, never
 // overwriting each other.
-import { TRAINING_TEMPO } from './state-defaults.mjs';
+import { TRAINING_TEMPO } from './model/state-defaults.mjs';
 
 export const TEMPO_MIN = 10;
 export const TEMPO_MAX = 300;

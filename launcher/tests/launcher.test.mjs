@@ -55,7 +55,7 @@ describe('serving the bundle', () => {
       { path: '/', status: 200, type: 'text/html; charset=utf-8', body: index },
       { path: '/?build=3.0-20261109-final38', status: 200, body: index },
       { path: '/app.js', status: 200, type: 'text/javascript; charset=utf-8' },
-      { path: '/host.mjs', status: 200, type: 'application/javascript' },
+      { path: '/shell/host.mjs', status: 200, type: 'application/javascript' },
       { path: '/App.js', status: 404, body: '404 page not found\n' },
       { path: '/workers', status: 500, body: 'Resource unavailable\n' },
       { path: '/workers/', status: 404, body: '404 page not found\n' },

@@ -12,7 +12,7 @@ test('the page loads its modules and sends the heartbeat every 10 s', async () =
   const page = await app.browser.newPage();
   const errors = collectPageErrors(page);
 
-  const moduleResponse = page.waitForResponse((response) => response.url().endsWith('/host.mjs'));
+  const moduleResponse = page.waitForResponse((response) => response.url().endsWith('/shell/host.mjs'));
   await page.goto(APP_URL);
   assert.equal((await moduleResponse).headers()['content-type'], 'application/javascript');
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');

@@ -26,7 +26,7 @@ async function play(page) {
 // Reports from the mixer as the page receives them, and the output level through an analyser.
 async function listen(page) {
   await page.evaluate(async () => {
-    const { audio } = await import('/audio-host.mjs');
+    const { audio } = (await import('/app.js')).app;
     window.heard = [];
     const node = audio.node;
     const receive = node.port.onmessage;
@@ -57,7 +57,7 @@ test('Play sounds the patterns: strikes arrive, audio leaves the worklet, the cu
 });
 
 const shown = (page) => page.evaluate(async () => {
-  const { playback } = await import('/playback-state.mjs');
+  const { playback } = (await import('/app.js')).app;
   return { ...playback };
 });
 
@@ -121,17 +121,16 @@ test('sounds load once; a slot changed during a load restarts it; a missing samp
   await page.click('#stopPlayback');
 
   const restarted = await page.evaluate(async () => {
-    const { loadBank, loadedSounds } = await import('/sound-loading.mjs');
-    const { s } = await import('/state.mjs');
-    const loading = loadBank({ slots: s.soundSlots.map((slot) => ({ ...slot, bank: 2 })) });
+    const { s, sounds } = (await import('/app.js')).app;
+    const loading = sounds.loadBank({ slots: s.soundSlots.map((slot) => ({ ...slot, bank: 2 })) });
     s.soundSlots[0] = { bank: 4, bell: 0 };
     await loading;
-    return loadedSounds()?.length === 15;
+    return sounds.loadedSounds()?.length === 15;
   });
   assert.ok(restarted, 'the sounds of the slots changed meanwhile are the ones published');
 
   await page.evaluate(async () => {
-    const { s } = await import('/state.mjs');
+    const { s } = (await import('/app.js')).app;
     s.soundSlots[3] = { sampleId: 'elsewhere', name: 'Вечевой', weight: 0 };
   });
   await page.click('#play');
@@ -220,15 +219,15 @@ test('choosing another bank while playing keeps playing and sounds the new bells
   const { page, errors, close } = await openApp();
   await play(page);
   await listen(page);
-  const transportId = await page.evaluate(async () => (await import('/audio-host.mjs')).audio.transportId);
+  const transportId = await page.evaluate(async () => (await import('/app.js')).app.audio.transportId);
   await page.locator('#sceneBank').selectOption('4');
-  await page.waitForFunction(async () => (await import('/sound-loading.mjs')).soundsLoaded());
+  await page.waitForFunction(async () => (await import('/app.js')).app.sounds.soundsLoaded());
   const strikesBefore = (await heardOf(page, 'strike')).length;
   await page.waitForFunction((n) => window.heard.filter((m) => m.type === 'strike').length > n + 2, strikesBefore);
   assert.equal(await page.evaluate(() => document.body.classList.contains('is-playing')), true);
-  assert.equal(await page.evaluate(async () => (await import('/audio-host.mjs')).audio.transportId), transportId, 'the transport was not restarted');
+  assert.equal(await page.evaluate(async () => (await import('/app.js')).app.audio.transportId), transportId, 'the transport was not restarted');
   assert.deepEqual(await page.evaluate(async () => {
-    const { s } = await import('/state.mjs');
+    const { s } = (await import('/app.js')).app;
     return [s.bank, new Set(s.soundSlots.map((slot) => slot.bank)).size];
   }), [4, 1]);
   assert.deepEqual(errors, []);

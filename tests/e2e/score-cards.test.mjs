@@ -46,7 +46,7 @@ test('three cards, each with its switch and its volume slider', async () => {
   const volume = page.getByRole('slider', { name: 'Громкость: Средние' });
   await volume.fill('55');
   assert.equal(await page.locator('.group-1 .card-volume output').textContent(), '55%');
-  assert.equal(await page.evaluate(async () => (await import('/state.mjs')).s.config.volumes[1]), 0.55);
+  assert.equal(await page.evaluate(async () => (await import('/app.js')).app.s.config.volumes[1]), 0.55);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -56,7 +56,7 @@ test('a group switched off is dimmed, and stays off after a reload', async () =>
   const middle = page.locator('.group-card.group-1');
   await page.getByRole('switch', { name: 'Включить средние' }).click();
   assert.match(await middle.getAttribute('class'), /\bmuted\b/);
-  assert.equal(await page.evaluate(async () => (await import('/state.mjs')).s.config.enabled.join()), 'true,false,true');
+  assert.equal(await page.evaluate(async () => (await import('/app.js')).app.s.config.enabled.join()), 'true,false,true');
 
   await reload(page);
   assert.equal(await page.getByRole('switch', { name: 'Включить средние' }).isChecked(), false);
@@ -80,7 +80,7 @@ test('notation choices are kept; choosing for all groups clears the single ones'
   assert.deepEqual(await Promise.all(NAMES.map((name) => picker(name).inputValue())), ['lines', 'lines', 'lines']);
   await reload(page);
   assert.equal(await page.locator('#notation').inputValue(), 'lines');
-  assert.deepEqual(await page.evaluate(async () => (await import('/state.mjs')).s.groupNotation), [null, null, null]);
+  assert.deepEqual(await page.evaluate(async () => (await import('/app.js')).app.s.groupNotation), [null, null, null]);
 
   await page.getByRole('button', { name: 'Об особенностях нотной записи' }).first().click();
   const note = page.getByRole('dialog', { name: 'Об особенностях нотной записи' });
@@ -134,7 +134,7 @@ test('technique views: bundled pictures for the sounding voice, and the schema',
   const picture = page.locator('#technique0');
   await page.waitForFunction(() => document.getElementById('technique0').complete);
   assert.equal(await picture.evaluate((image) => image.naturalWidth), 480);
-  const show = (group, voice) => page.evaluate(async ([g, v]) => (await import('/technique-view.mjs')).showTechnique(g, v), [group, voice]);
+  const show = (group, voice) => page.evaluate(async ([g, v]) => (await import('/app.js')).app.stage.showTechnique(g, v), [group, voice]);
 
   await show(0, 1);
   assert.equal(await picture.getAttribute('src'), '/photos/3s_3.png');

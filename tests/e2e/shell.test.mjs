@@ -118,7 +118,7 @@ test('a page id that no page has draws the about page', async () => {
 test('work runs one task at a time and reports errors, also inside an open dialog', async () => {
   const { page, close } = await openApp();
   const result = await page.evaluate(async () => {
-    const { work } = await import('/busy.mjs');
+    const { work } = (await import('/app.js')).app;
     let release;
     let secondRan = false;
     const first = work('Первая задача', () => new Promise((resolve) => { release = resolve; }));
@@ -131,20 +131,20 @@ test('work runs one task at a time and reports errors, also inside an open dialo
   assert.deepEqual(result, { secondRan: false, during: { label: 'Первая задача', shown: true }, hiddenAfter: true });
 
   await page.evaluate(async () => {
-    const { work } = await import('/busy.mjs');
+    const { work } = (await import('/app.js')).app;
     await work('Пустая ошибка', async () => { throw new Error(''); });
   });
   assert.equal(await page.locator('#message').textContent(), 'Не удалось выполнить действие. Попробуйте снова.');
   assert.equal(await page.locator('#message').getAttribute('class'), 'message error');
 
   await page.evaluate(async () => {
-    const [{ dialog }, { html }] = await Promise.all([import('/dialog.mjs'), import('/html.mjs')]);
+    const [{ app: { dialog } }, { html }] = await Promise.all([import('/app.js'), import('/shell/html.mjs')]);
     dialog(html`<h2>Проверка</h2><p>${'<b>не разметка</b>'}</p>`);
   });
   assert.equal(await page.locator('#dialog').getAttribute('aria-label'), 'Проверка');
   assert.equal(await page.locator('#dialogBody b').count(), 0);
   await page.evaluate(async () => {
-    const { work } = await import('/busy.mjs');
+    const { work } = (await import('/app.js')).app;
     await work('С ошибкой', async () => { throw new Error('Файл повреждён'); });
     await work('С ошибкой', async () => { throw new Error('Снова повреждён'); });
   });
@@ -158,7 +158,7 @@ test('work runs one task at a time and reports errors, also inside an open dialo
 test('errors stay 15 s, other messages 6.5 s, and a new message restarts the time', async () => {
   const { page, close } = await openApp({ clock: true });
   const visible = () => page.locator('#message').isVisible();
-  const show = (text, error) => page.evaluate(async ([t, e]) => (await import('/message.mjs')).message(t, e), [text, error]);
+  const show = (text, error) => page.evaluate(async ([t, e]) => (await import('/app.js')).app.message(t, e), [text, error]);
 
   await show('Ошибка', true);
   await page.clock.runFor(14900);
@@ -207,7 +207,7 @@ test('the state survives a reload', async () => {
   assert.match(classes, /scale-75/);
   assert.match(classes, /hide-bells/);
   assert.doesNotMatch(classes, /hide-parts/);
-  assert.equal(await page.locator('#zoom').textContent(), '100%');
+  assert.equal(await page.locator('#zoom .zoom-label').textContent(), '100%');
   assert.equal(await page.locator('#zoom').getAttribute('aria-pressed'), 'true');
   assert.equal(await page.locator('#navToggle').getAttribute('aria-expanded'), 'true');
   await close();

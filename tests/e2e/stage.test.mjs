@@ -17,7 +17,7 @@ const DEFAULT_ASSIGN = [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2];
 // Runs in the page: every command sent to the mixer is recorded, whether the node is the
 // real one (wrapped when the audio host installs it) or a stand-in until then.
 async function recordCommands() {
-  const { audio } = await import('/audio-host.mjs');
+  const { audio } = (await import('/app.js')).app;
   const sent = [];
   window.sentCommands = sent;
   const tap = (node) => {
@@ -102,9 +102,9 @@ test('a bell key strikes by its physical place, whatever the layout, and a pad s
 test('bell keys are ignored while typing, while a dialog is open and on auto-repeat', async () => {
   const { page, errors } = await openBells();
   await pressKey(page, { code: 'KeyA', key: 'a', target: '#tempo' });
-  await page.evaluate(async () => (await import('/dialog.mjs')).dialog('Проверка'));
+  await page.evaluate(async () => (await import('/app.js')).app.dialog('Проверка'));
   await pressKey(page, { code: 'KeyS', key: 's' });
-  await page.evaluate(async () => (await import('/dialog.mjs')).closeDialog());
+  await page.evaluate(async () => (await import('/app.js')).app.closeDialog());
   await page.evaluate(() => document.activeElement?.blur());
   await page.keyboard.down('KeyD');
   await page.keyboard.down('KeyD');

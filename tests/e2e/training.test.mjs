@@ -48,10 +48,10 @@ async function openApp(stored) {
 async function ready(page, { loaded = false } = {}) {
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
   await page.evaluate(async (load) => {
-    if (load) await (await import('/sound-loading.mjs')).loadBank();
-    const host = await import('/audio-host.mjs');
+    const { audio, sounds } = (await import('/app.js')).app;
+    if (load) await sounds.loadBank();
     window.sent = [];
-    host.audio.node = { port: { postMessage: (command) => window.sent.push(structuredClone(command)) } };
+    audio.node = { port: { postMessage: (command) => window.sent.push(structuredClone(command)) } };
   }, loaded);
 }
 
@@ -61,9 +61,9 @@ const sent = (page) => page.evaluate(() => window.sent.map(({ pool, pattern, ...
   ...(pattern !== undefined ? { pattern: pattern?.id ?? null } : {}),
 })));
 const stored = (page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key)), STATE_KEY);
-const liveState = (page, path) => page.evaluate(async (names) => names.reduce((value, name) => value[name], (await import('/state.mjs')).s), path);
+const liveState = (page, path) => page.evaluate(async (names) => names.reduce((value, name) => value[name], (await import('/app.js')).app.s), path);
 const patternButton = (page, g) => page.locator(`[data-action="patternDialog"][data-pattern-group="${g}"]`);
-const patternNames = (page) => page.evaluate(async () => Object.fromEntries((await import('/data.mjs')).data.patterns.map((p) => [p.id, p.name])));
+const patternNames = (page) => page.evaluate(async () => Object.fromEntries((await import('/app.js')).app.data.patterns.map((p) => [p.id, p.name])));
 
 test('the dialog offers only fitting patterns, and the chosen one is sent, shown and kept', async () => {
   const { page, errors, close } = await openApp(TWO_MIDDLE_NO_BIG);
@@ -91,9 +91,9 @@ test('the dialog offers only fitting patterns, and the chosen one is sent, shown
 
   // A new distribution: the small group down to 2 bells, a third middle bell.
   await page.evaluate(async () => {
-    const { s } = await import('/state.mjs');
+    const { s, training } = (await import('/app.js')).app;
     s.config.assign = [0, 0, -1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1];
-    (await import('/training.mjs')).reconcilePatterns();
+    training.reconcilePatterns();
   });
   assert.deepEqual(await sent(page), [{ type: 'pattern', group: 0, pattern: 'small0' }]);
   assert.deepEqual((await stored(page)).selected, ['small0', 'middle2', '']);
@@ -112,7 +112,7 @@ test('restoring the factory set brings back the defaults and a practice tempo of
     soundRowMode: 'author',
     tempoPreferences: { training: { original: 72, custom: 90, enabled: true } },
   });
-  await page.evaluate(async () => (await import('/actions.mjs')).actions.reset());
+  await page.evaluate(async () => (await import('/app.js')).app.actions.run('reset'));
   const state = await stored(page);
   const pick = ({ config, selected, bank, movement, groupMovement, notation, groupNotation, soundRowMode, tempoPreferences }) => ({
     config, selected, bank, movement, groupMovement, notation, groupNotation, soundRowMode, training: tempoPreferences.training,
@@ -143,7 +143,7 @@ test('the tempo field takes effect keystroke by keystroke and widens the slider'
   const field = page.locator('#tempo');
   await field.fill('');
   await page.evaluate(async () => {
-    const { s } = await import('/state.mjs');
+    const { s } = (await import('/app.js')).app;
     window.tempi = [];
     document.getElementById('tempo').addEventListener('input', () => window.tempi.push(s.config.tempo));
   });
@@ -209,7 +209,7 @@ test('the randomizer switch is sent and kept, and is disabled while a take is lo
   assert.equal(await page.locator('.random-toggle').getAttribute('aria-pressed'), 'true');
 
   await page.evaluate(async (take) => {
-    (await import('/session.mjs')).session.take = take;
+    (await import('/app.js')).app.session.take = take;
   }, TAKE);
   await page.locator('#navigation [data-action="trainingHome"]').click();
   assert.equal(await liveState(page, ['page']), 'training');
@@ -225,7 +225,7 @@ test('the randomizer switch is sent and kept, and is disabled while a take is lo
   assert.equal((await liveState(page, ['selected']))[0], 'small3');
 
   await page.locator('[data-action="startTraining"]').click();
-  assert.equal(await page.evaluate(async () => (await import('/session.mjs')).session.take), null);
+  assert.equal(await page.evaluate(async () => (await import('/app.js')).app.session.take), null);
   assert.equal(await liveState(page, ['page']), 'score');
   assert.equal(await page.locator('.random-toggle').isDisabled(), false);
   assert.deepEqual(errors, []);
@@ -244,14 +244,14 @@ test('"Сменить сейчас" sends the selection and asks for a change; a
   assert.equal(await page.locator('[data-random-group="2"]').getAttribute('aria-label'), 'Сменить рисунок: Большие');
 
   await page.evaluate(async () => {
-    const { playback } = await import('/playback-state.mjs');
+    const { playback, training } = (await import('/app.js')).app;
     playback.pending = [0, 2];
-    (await import('/training.mjs')).applyRandomized({ type: 'randomized', group: 0, id: 'small3', position: 5.5, patternRevision: 4 });
+    training.applyRandomized({ type: 'randomized', group: 0, id: 'small3', position: 5.5, patternRevision: 4 });
   });
   assert.match(await patternButton(page, 0).textContent(), new RegExp(names.small3));
   assert.deepEqual((await stored(page)).selected, ['small3', 'middle11', 'big0']);
   assert.deepEqual(await page.evaluate(async () => {
-    const { playback } = await import('/playback-state.mjs');
+    const { playback } = (await import('/app.js')).app;
     return { active: playback.active[0], pending: playback.pending, position: playback.positions[0], revision: playback.latestPatternRevision };
   }), { active: 'small3', pending: [2], position: 5.5, revision: 4 });
   assert.deepEqual(errors, []);

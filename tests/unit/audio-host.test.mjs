@@ -1,22 +1,29 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { audio, init, NO_AUDIO_CONTEXT, receive, send, setReportSinks } from '../../web/audio-host.mjs';
+import { createAudioHost, NO_AUDIO_CONTEXT, NO_AUDIO_WORKLET } from '../../web/audio/audio-host.mjs';
+
+function recordingHost(scope) {
+  const heard = { timed: [], recorded: [], generations: 0 };
+  const host = createAudioHost({
+    timed: (r) => heard.timed.push(r),
+    recorded: (r) => heard.recorded.push(r),
+    transport: () => { heard.generations += 1; },
+  }, scope);
+  return { host, heard };
+}
 
 test('transport commands start a generation; older timed reports are dropped, recordings never', () => {
   const posted = [];
-  const timed = [];
-  const recorded = [];
-  let generations = 0;
-  audio.node = { port: { postMessage: (c) => posted.push(c) } };
-  setReportSinks({ timed: (r) => timed.push(r), recorded: (r) => recorded.push(r), transport: () => { generations += 1; } });
+  const { host, heard } = recordingHost({});
+  host.node = { port: { postMessage: (c) => posted.push(c) } };
 
-  send({ type: 'config', tempo: 72 });
-  send({ type: 'seek', beat: 4 });
-  send({ type: 'seek', beat: 8 });
-  send({ type: 'hit', bell: 3 });
+  host.send({ type: 'config', tempo: 72 });
+  host.send({ type: 'seek', beat: 4 });
+  host.send({ type: 'seek', beat: 8 });
+  host.send({ type: 'hit', bell: 3 });
   assert.deepEqual(posted.map((c) => [c.type, c.transportId]), [['config', undefined], ['seek', 1], ['seek', 2], ['hit', undefined]]);
-  assert.equal(generations, 2);
+  assert.equal(heard.generations, 2);
 
   const reports = [
     { type: 'state', transportId: 1, audioTime: 1 },
@@ -25,13 +32,16 @@ test('transport commands start a generation; older timed reports are dropped, re
     { type: 'recorded', transportId: 0, recordId: 1 },
     { type: 'unknown', transportId: 2 },
   ];
-  for (const report of reports) receive(report);
-  assert.deepEqual(timed.map((r) => r.type), ['strike', 'randomized']);
-  assert.deepEqual(recorded.map((r) => r.recordId), [1]);
-  audio.node = null;
+  for (const report of reports) host.receive(report);
+  assert.deepEqual(heard.timed.map((r) => r.type), ['strike', 'randomized']);
+  assert.deepEqual(heard.recorded.map((r) => r.recordId), [1]);
 });
 
-test('without an audio context class the start fails, and stays failed', async () => {
-  await assert.rejects(init({}), { message: NO_AUDIO_CONTEXT });
-  await assert.rejects(init({ AudioContext: class {} }), { message: NO_AUDIO_CONTEXT });
+test('without an audio context class, or a worklet outside the self-contained edition, the start fails and stays failed', async () => {
+  const cases = [[{}, NO_AUDIO_CONTEXT], [{ AudioContext: class {} }, NO_AUDIO_WORKLET]];
+  for (const [scope, text] of cases) {
+    const { host } = recordingHost(scope);
+    await assert.rejects(host.init(), { message: text });
+    await assert.rejects(host.init(), { message: text });
+  }
 });

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { naturalOrder } from '../../web/bell-groups.mjs';
-import { keyCommand } from '../../web/bell-keys.mjs';
+import { keyCommand } from '../../web/stage/bell-keys.mjs';
 
 const swapped = [13, 14, ...naturalOrder().slice(2)];
 const press = (code, extra = {}) => ({ code, repeat: false, ctrlKey: false, metaKey: false, altKey: false, ...extra });

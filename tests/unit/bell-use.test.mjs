@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { defaultAssign, distributeBells, groupCounts, naturalOrder } from '../../web/bell-groups.mjs';
-import { toggledAssign } from '../../web/bell-use.mjs';
+import { toggledAssign } from '../../web/stage/bell-use.mjs';
 
 const order = naturalOrder();
 

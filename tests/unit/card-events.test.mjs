@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { defaultAssign, groupVoices, naturalOrder } from '../../web/bell-groups.mjs';
-import { patternCardEvents, scorePlace, takeCardEvents } from '../../web/card-events.mjs';
+import { patternCardEvents, scorePlace, takeCardEvents } from '../../web/score/card-events.mjs';
 
 const voices = (group, assign = defaultAssign(), order = naturalOrder()) => groupVoices(assign, order, group);
 

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { dialingDevice, heartbeatWanted, launcherDownloadsAvailable, startHeartbeat } from '../../web/host.mjs';
+import { dialingDevice, heartbeatWanted, launcherDownloadsAvailable, startHeartbeat } from '../../web/shell/host.mjs';
 
 const scope = ({ hostname = '127.0.0.1', port = '49771', bundle, agent = '' } = {}) => ({
   location: { hostname, port },

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { escapeHtml, html, markupText, options, trusted } from '../../web/html.mjs';
+import { escapeHtml, html, markupText, options, trusted } from '../../web/shell/html.mjs';
 
 test('escapeHtml turns the five characters into entities', () => {
   assert.equal(escapeHtml(`<a href="x" title='y'>&</a>`), '&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;');

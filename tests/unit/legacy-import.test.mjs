@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { legacyPreset, legacyTakes } from '../../web/legacy-import.mjs';
+import { legacyPreset, legacyTakes } from '../../web/model/legacy-import.mjs';
 
 const mix = (...lines) => lines.join('\n');
 

@@ -1,7 +1,10 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { lineScoreLayout, lineScoreSVG, readTimeMap, scoreBeat, scorePageStart, scoreX } from '../../web/line-score.mjs';
+import { scorePageStart } from '../../web/model/score-pages.mjs';
+import {
+  cursorLeft, lineScoreGeometry, lineScoreLayout, lineScoreSVG, readTimeMap, scoreBeat, scoreX,
+} from '../../web/score/line-score.mjs';
 
 const close = (actual, expected, message) => assert.ok(Math.abs(actual - expected) < 1e-9, `${message}: ${actual} ≠ ${expected}`);
 const strikes = (...beats) => beats.map((beat) => ({ beat }));
@@ -138,13 +141,13 @@ const roots = [
 ];
 for (const [name, overrides, layoutWidth, expected] of roots) {
   test(`lineScoreSVG: ${name}`, () => {
-    const markup = String(lineScoreSVG(svgScore(overrides), layoutWidth));
+    const markup = String(lineScoreSVG(lineScoreGeometry(svgScore(overrides), layoutWidth)));
     for (const [key, value] of Object.entries(expected)) assert.equal(attribute(markup, key), value, key);
   });
 }
 
 test('lineScoreSVG: each note on the page is its own group on its voice line, off-beat ones flagged', () => {
-  const markup = String(lineScoreSVG(svgScore()));
+  const markup = String(lineScoreSVG(lineScoreGeometry(svgScore())));
   const notes = [...markup.matchAll(/<g class="note"[^>]*>(.*?)<\/g>/g)];
   assert.equal(notes.length, 2);
   assert.match(notes[0][0], /data-note-bell="4" data-beat="0" data-attack="true"><ellipse cx="50" cy="31"/);
@@ -155,20 +158,30 @@ test('lineScoreSVG: each note on the page is its own group on its voice line, of
 });
 
 test('lineScoreSVG: the big group carries voice 1 on the bottom line', () => {
-  const markup = String(lineScoreSVG(svgScore({ group: 2, events: [{ beat: 0, bell: 12, voice: 1, index: 0 }] })));
+  const markup = String(lineScoreSVG(lineScoreGeometry(svgScore({ group: 2, events: [{ beat: 0, bell: 12, voice: 1, index: 0 }] }))));
   assert.match(markup, /<text x="10" y="69">1<\/text>/);
   assert.match(markup, /<ellipse cx="50" cy="65"/);
 });
 
 test('lineScoreSVG: beat numbers follow the meter', () => {
-  const markup = String(lineScoreSVG(svgScore({ meter: 3, span: 6, events: [] })));
+  const markup = String(lineScoreSVG(lineScoreGeometry(svgScore({ meter: 3, span: 6, events: [] }))));
   const numbers = [...markup.matchAll(/text-anchor="middle">(\d)</g)].map((match) => match[1]);
   assert.deepEqual(numbers, ['1', '2', '3', '1', '2', '3']);
 });
 
 test('lineScoreSVG: while playing and editing, the cursor and the editable notes appear', () => {
-  const markup = String(lineScoreSVG(svgScore({ playing: true, position: 1, editing: true, selected: 1, name: '<b>' })));
+  const markup = String(lineScoreSVG(lineScoreGeometry(svgScore({ playing: true, position: 1, editing: true, selected: 1, name: '<b>' }))));
   assert.match(markup, /<rect id="playhead0" class="head" x="136.75" y="18" width="4" height="56" rx="2"\/>/);
   assert.match(markup, /class="note selected-note"[^>]*data-note="1" tabindex="0" role="button" aria-label="Удар: доля 1.50, колокол 3"/);
   assert.match(markup, /aria-label="Партитура: &lt;b&gt;"/);
+});
+
+test('the geometry places every note, bar line, beat number and the cursor that the drawing shows', () => {
+  const geometry = lineScoreGeometry(svgScore({ playing: true, position: 1 }));
+  assert.deepEqual(geometry.notes.map((note) => [note.beat, note.x, note.y, note.flagged]), [[0, 50, 31, false], [1.5, 183.125, 65, true]]);
+  assert.deepEqual(geometry.barLines.map((bar) => bar.beat), [0, 4, 8]);
+  assert.equal(geometry.beatNumbers.length, 8);
+  assert.deepEqual(geometry.cursor, { x: 136.75, y: 18, width: 4, height: 56, visible: true });
+  // The cursor reads the same map as the notes, between and beyond them.
+  for (const [position, x] of [[0, 48], [1.5, 181.125], [8, 758]]) assert.equal(cursorLeft(geometry, position), x, `at ${position}`);
 });

@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { audioOutputTime, visualOutputTime } from '../../web/output-clock.mjs';
-import { timeLabel } from '../../web/time-label.mjs';
+import { audioOutputTime, visualOutputTime } from '../../web/audio/output-clock.mjs';
+import { timeLabel } from '../../web/transport/time-label.mjs';
 
 const context = (fields) => ({ currentTime: 10, state: 'running', baseLatency: 0.01, outputLatency: 0.04, ...fields });
 const stamp = (contextTime, performanceTime) => () => ({ contextTime, performanceTime });

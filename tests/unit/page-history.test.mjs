@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { PageHistory } from '../../web/page-history.mjs';
+import { PageHistory } from '../../web/shell/page-history.mjs';
 
 const pagesOf = (history) => history.routes.map((route) => route.lesson ? `${route.page}:${route.lesson}` : route.page);
 

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { fittingPattern, fittingPatterns, refitSelection } from '../../web/pattern-selection.mjs';
+import { fittingPattern, fittingPatterns, refitSelection } from '../../web/training/pattern-selection.mjs';
 
 const patterns = JSON.parse(readFileSync(new URL('../../web/data/patterns.json', import.meta.url), 'utf8'));
 const ids = (records) => records.map((record) => record.id);

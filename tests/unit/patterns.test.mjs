@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { composePatterns, patternsText, DATA_FILE } from '../../tools/patterns/compose.mjs';
 import { figureEvents } from '../../tools/patterns/figures.mjs';
-import { defaultState } from '../../web/state-defaults.mjs';
+import { defaultState } from '../../web/model/state-defaults.mjs';
 import { defaultAssign, groupCounts, originalDistributions } from '../../web/bell-groups.mjs';
 
 const text = readFileSync(DATA_FILE, 'utf8');

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { octaveName, pitchInfo, staffPosition } from '../../web/pitch.mjs';
+import { octaveName, pitchInfo, staffPosition } from '../../web/model/pitch.mjs';
 
 const atMidi = (exact) => 440 * 2 ** ((exact - 69) / 12);
 

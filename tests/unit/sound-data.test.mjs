@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { loadEngine } from '../../web/workers/engine.mjs';
-import { factoryNotes } from '../../web/pitch.mjs';
+import { factoryNotes } from '../../web/model/pitch.mjs';
 import { weights } from '../../web/bell-groups.mjs';
 
 const BUILD = process.env.VELARIN_BUILD ?? 'build';

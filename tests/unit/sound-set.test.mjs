@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { bankSoundUrl, bellLabel, checkedSlots } from '../../web/sound-set.mjs';
+import { bankSoundUrl, bellLabel, checkedSlots } from '../../web/model/sound-set.mjs';
 
 const builtIn = (bank) => Array.from({ length: 15 }, (_, bell) => ({ bank, bell }));
 

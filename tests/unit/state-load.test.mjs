@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { defaultConfig, defaultState } from '../../web/state-defaults.mjs';
-import { startupState } from '../../web/state-load.mjs';
+import { defaultConfig, defaultState } from '../../web/model/state-defaults.mjs';
+import { startupState } from '../../web/model/state-load.mjs';
 
 const take = (fields = {}) => ({
   format: 'BELLS-TAKE-2', name: 'Звон', bpm: 72, bank: 0, length: 8,

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { LOADING_LABEL, liveStrike, strikeQueue } from '../../web/strike-queue.mjs';
+import { LOADING_LABEL, liveStrike, strikeQueue } from '../../web/audio/strike-queue.mjs';
 
 test('liveStrike checks the bell and clamps the velocity', () => {
   const cases = [
@@ -20,12 +20,15 @@ test('liveStrike checks the bell and clamps the velocity', () => {
   for (const [args, expected] of cases) assert.deepEqual(liveStrike(...args), expected, JSON.stringify(args));
 });
 
-// A page in miniature: sounds load on request; the busy gate may be occupied.
+// A page in miniature: sounds load on request; the busy gate may be occupied; a load may be
+// under way already; the clock is the test's.
 function fakePage({ loaded = false } = {}) {
-  const page = { loaded, played: [], labels: [], occupied: false, loadFails: false };
+  const page = { loaded, played: [], labels: [], occupied: false, loadFails: false, underWay: null, now: 0 };
   page.queue = strikeQueue({
     ready: () => page.loaded,
     play: (strike) => page.played.push(strike),
+    loadUnderWay: () => page.underWay,
+    now: () => page.now,
     async load() {
       if (page.loadFails) throw new Error('Не удалось открыть встроенный колокол.');
       page.loaded = true;
@@ -81,5 +84,51 @@ test('an invalid bell neither sounds nor starts a load', async () => {
   const page = fakePage();
   await page.queue.hit(15);
   assert.deepEqual(page.labels, []);
+  assert.deepEqual(page.queue.pending, []);
+});
+
+// A load started by something else (the start of playback, a bank change) that the test ends.
+function loadUnderWay(page) {
+  let finish;
+  let fail;
+  page.underWay = new Promise((resolve, reject) => { finish = resolve; fail = reject; });
+  return {
+    finish() { page.loaded = true; page.underWay = null; finish(); },
+    fail() { page.underWay = null; fail(new Error('Не удалось открыть встроенный колокол.')); },
+  };
+}
+
+test('a strike during a load under way sounds when that load completes, without a load of its own', async () => {
+  const page = fakePage();
+  page.occupied = true;
+  const load = loadUnderWay(page);
+  const struck = page.queue.hit(7);
+  assert.deepEqual(page.played, []);
+  load.finish();
+  await struck;
+  assert.deepEqual(page.played.map((strike) => strike.bell), [7]);
+  assert.deepEqual(page.labels, []);
+});
+
+test('strikes that waited more than a second for their sounds are dropped, later ones sound', async () => {
+  const page = fakePage();
+  const load = loadUnderWay(page);
+  const early = page.queue.hit(1);
+  page.now = 700;
+  const late = page.queue.hit(2);
+  page.now = 1500;
+  load.finish();
+  await Promise.all([early, late]);
+  assert.deepEqual(page.played.map((strike) => strike.bell), [2]);
+  assert.deepEqual(page.queue.pending, []);
+});
+
+test('a load under way that fails takes its waiting strikes with it', async () => {
+  const page = fakePage();
+  const load = loadUnderWay(page);
+  const struck = page.queue.hit(4);
+  load.fail();
+  await struck;
+  assert.deepEqual(page.played, []);
   assert.deepEqual(page.queue.pending, []);
 });

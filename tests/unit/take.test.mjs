@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { parseTake, validate } from '../../web/take.mjs';
+import { parseTake, validate } from '../../web/model/take.mjs';
 
 const DAMAGED = 'Повреждён или не поддерживается файл .velarin';
 const BAD_STRIKE = 'Некорректный удар в файле';

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { techniqueSchema } from '../../web/technique-schema.mjs';
+import { techniqueSchema } from '../../web/stage/technique-schema.mjs';
 
 const ropes = (markup) => [...String(markup).matchAll(/<g class="(rope(?: active)?)" data-voice="(\d)"><path[^>]*\/><line x1="([\d.]+)"/g)]
   .map(([, kind, voice, x]) => ({ voice: Number(voice), active: kind === 'rope active', x: Number(x) }));

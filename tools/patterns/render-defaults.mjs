@@ -9,7 +9,7 @@ import { loadEngine } from '../../web/workers/engine.mjs';
 import { Mixer } from '../../web/workers/mixer.mjs';
 import { SignalTools } from '../../web/workers/signal.mjs';
 import { groups as GROUP_NAMES } from '../../web/bell-groups.mjs';
-import { defaultConfig, defaultState } from '../../web/state-defaults.mjs';
+import { defaultConfig, defaultState } from '../../web/model/state-defaults.mjs';
 import { DATA_FILE } from './compose.mjs';
 import { STEPS_PER_BAR, BEATS_PER_BAR } from './figures.mjs';
 

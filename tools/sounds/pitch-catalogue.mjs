@@ -1,7 +1,7 @@
 // The pitch catalogue /data/pitches.json: the factory bank from the author's notes, the
 // archive banks estimated from their sounds as the page decodes them, the synthesised
 // bank from its formula.
-import { factoryNotes, pitchInfo } from '../../web/pitch.mjs';
+import { factoryNotes, pitchInfo } from '../../web/model/pitch.mjs';
 import { weights } from '../../web/bell-groups.mjs';
 
 const METHOD = 'Заводской набор — авторский звукоряд при ля первой октавы 440 Гц; архивные наборы — приблизительная оценка '

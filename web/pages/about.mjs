@@ -1,5 +1,5 @@
 // About the program, and the history of its first version.
-import { html } from '../html.mjs';
+import { html } from '../shell/html.mjs';
 import { pageHead, studyLinks } from './common.mjs';
 
 export function aboutPage() {

@@ -1,6 +1,5 @@
 // Blocks that several pages share.
-import { html } from '../html.mjs';
-import { session } from '../session.mjs';
+import { html } from '../shell/html.mjs';
 
 export function pageHead({ eyebrow = '', title, lead = '' }) {
   return html`<header class="page-head">
@@ -22,8 +21,4 @@ export function studyLinks() {
     <button type="button" class="chip" data-page="work">Работа с программой</button>
     ${LESSONS.map(([id, title]) => html`<button type="button" class="chip" data-narration="${id}">${title}</button>`)}
   </div>`;
-}
-
-export function scoreButton() {
-  return html`<button type="button" class="primary" data-page="score">${session.take ? 'Открыть партитуру' : 'К учебным рисункам'}</button>`;
 }

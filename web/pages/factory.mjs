@@ -1,5 +1,5 @@
 // The page of the foundry that casts the bells.
-import { html } from '../html.mjs';
+import { html } from '../shell/html.mjs';
 import { pageHead } from './common.mjs';
 
 export function factoryPage() {

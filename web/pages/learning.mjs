@@ -1,8 +1,8 @@
 // The learning pages: the course overview, one practical lesson, working with the program
 // and help.
-import { html } from '../html.mjs';
-import { LESSONS, pageHead, scoreButton, studyLinks } from './common.mjs';
-import { s } from '../state.mjs';
+import { html } from '../shell/html.mjs';
+import { scoreButton } from '../shell/score-link.mjs';
+import { LESSONS, pageHead, studyLinks } from './common.mjs';
 
 const HELP_SECTIONS = Object.freeze([
   '1. Колокола и три партии',
@@ -24,21 +24,21 @@ export function learningPage() {
 }
 
 // A lesson id that is none of the three shows the small-bells lesson.
-export function lessonPage() {
-  const [, title] = LESSONS.find(([id]) => id === s.lesson) ?? LESSONS[0];
+export function lessonPage({ lesson, takeLoaded }) {
+  const [, title] = LESSONS.find(([id]) => id === lesson) ?? LESSONS[0];
   return html`<section class="page lesson-page">
     <div class="page-actions"><button type="button" class="back-button" data-page="lessons">К обучению</button></div>
     ${pageHead({ title })}
-    <div class="page-actions">${scoreButton()}</div>
+    <div class="page-actions">${scoreButton(takeLoaded)}</div>
   </section>`;
 }
 
-export function workPage() {
+export function workPage({ takeLoaded }) {
   return html`<section class="page work-page">
     ${pageHead({ title: 'Работа с программой' })}
     ${studyLinks()}
     <section class="panel"><h2>От первого удара к целому звону</h2></section>
-    <div class="page-actions">${scoreButton()}</div>
+    <div class="page-actions">${scoreButton(takeLoaded)}</div>
   </section>`;
 }
 

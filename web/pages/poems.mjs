@@ -1,5 +1,5 @@
 // The poems page.
-import { html } from '../html.mjs';
+import { html } from '../shell/html.mjs';
 import { pageHead } from './common.mjs';
 
 export function poemsPage() {

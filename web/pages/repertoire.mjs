@@ -1,5 +1,5 @@
 // The repertoire page: the author's pieces and the pieces that fit the user's bells.
-import { html } from '../html.mjs';
+import { html } from '../shell/html.mjs';
 import { pageHead } from './common.mjs';
 
 export function repertoirePage() {

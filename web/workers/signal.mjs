@@ -11,7 +11,7 @@
 //   tools.analyzeUnknown(d, progress)              -> { events, length, algorithm }
 //   tools.wavFile(channels, rate)                  -> Uint8Array of a 16-bit PCM WAV file
 //   tools.syntheticBell(bell, rate)                -> Float32Array: bell 0..14 of the synthesised bank
-import { pitchInfo } from '../pitch.mjs';
+import { pitchInfo } from '../model/pitch.mjs';
 
 const NO_SOUND = 'Нет звука для обработки.';
 

@@ -1,0 +1,50 @@
+// The page table: each page id's builder, fed the values and the drawn blocks it shows.
+import { countLabel, groupCounts } from './bell-groups.mjs';
+import { DEFAULT_TITLE } from './model/state-defaults.mjs';
+import { displayedTake } from './model/session.mjs';
+import { aboutPage, historyPage } from './pages/about.mjs';
+import { bellsPage } from './pages/bells.mjs';
+import { factoryPage } from './pages/factory.mjs';
+import { helpPage, learningPage, lessonPage, workPage } from './pages/learning.mjs';
+import { poemsPage } from './pages/poems.mjs';
+import { repertoirePage } from './pages/repertoire.mjs';
+import { scorePage } from './pages/score.mjs';
+import { takesPage } from './pages/takes.mjs';
+import { bankPicker, bellStage } from './stage/index.mjs';
+
+// `score` and `training`: the features that draw the score page's blocks.
+export function pageTable({ s, session, playback, score, training }) {
+  const takeLoaded = () => Boolean(session.take);
+  const stage = (bellsPage) => bellStage(s, { bellsPage, takeLoaded: takeLoaded(), recording: playback.recording });
+  const counts = () => countLabel(groupCounts(s.config.assign));
+
+  function scoreView() {
+    const take = displayedTake(s.page, session);
+    return scorePage({
+      take: take ? { title: s.title || DEFAULT_TITLE, summary: `${counts()} · ${s.config.tempo} долей / мин` } : null,
+      trainingToolbar: training.toolbar(),
+      cards: score.cards(),
+      pager: s.page === 'training' ? '' : score.pager(),
+      bankPicker: bankPicker('scoreBank', s.bank),
+      viewPickers: score.viewPickers(),
+      settings: { stereo: s.config.stereo, view: s.view, visualDelayMs: s.visualDelayMs },
+      stage: stage(false),
+    });
+  }
+
+  return {
+    score: scoreView,
+    training: scoreView,
+    bells: () => bellsPage({ stage: stage(true), bankPicker: bankPicker('bank', s.bank), counts: counts() }),
+    repertoire: repertoirePage,
+    takes: () => takesPage({ saved: s.saved, presets: s.presets }),
+    lessons: learningPage,
+    lesson: () => lessonPage({ lesson: s.lesson, takeLoaded: takeLoaded() }),
+    history: historyPage,
+    help: helpPage,
+    work: () => workPage({ takeLoaded: takeLoaded() }),
+    poems: poemsPage,
+    factory: factoryPage,
+    about: aboutPage,
+  };
+}

@@ -1,0 +1,49 @@
+// Live playing: strikes from the pads and the keyboard, and the keys that start, pause and
+// seek playback.
+import { checkedOrder } from '../bell-groups.mjs';
+import { strikeQueue } from '../audio/index.mjs';
+import { keyCommand } from './bell-keys.mjs';
+
+function typingInto(element) {
+  return Boolean(element?.isContentEditable || element?.closest?.('input, textarea, select'));
+}
+
+// `audio`: the audio host; `sounds`: the sound loader; `transport`: the transport actions;
+// `clearVisuals()` darkens what is lit; `dialogIsOpen()`.
+export function createLiveStrikes({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen }) {
+  const strikes = strikeQueue({
+    ready: sounds.soundsLoaded,
+    play(strike) {
+      // A strike comes from the user, which lets a suspended context start.
+      void audio.context?.resume();
+      audio.send({ type: 'hit', ...strike });
+    },
+    loadUnderWay: sounds.loadUnderWay,
+    load: sounds.loadCurrent,
+    work,
+  });
+
+  const hit = (bell, velocity = 1) => strikes.hit(bell, velocity);
+
+  function keyDown(event) {
+    const command = keyCommand(event, {
+      order: checkedOrder(s.config.order),
+      dialogOpen: dialogIsOpen(),
+      typing: typingInto(event.target),
+      onButton: Boolean(event.target?.closest?.('button')),
+    });
+    if (!command) return;
+    event.preventDefault();
+    if (command.type === 'hit') {
+      hit(command.bell);
+    } else if (command.type === 'playPause') {
+      transport.togglePlay();
+    } else if (playback.recording) {
+      clearVisuals();
+    } else {
+      transport.seekStep(command.direction);
+    }
+  }
+
+  return { hit, keyDown };
+}
