@@ -66,21 +66,25 @@ test('a group switched off is dimmed, and stays off after a reload', async () =>
   await page.close();
 });
 
-test('notation choices are kept; choosing for all groups clears the single ones', async () => {
+test('view choices are kept, choosing for all groups clears the single ones, staff notation is not offered yet', async () => {
   const { page, errors } = await openScorePage();
-  const picker = (name) => page.getByRole('combobox', { name: `Вид партитуры: ${name}` });
-  await picker('Большие').selectOption({ label: 'Музыкальная' });
+  const picker = (name) => page.getByRole('combobox', { name: `Движения: ${name}` });
+  await picker('Большие').selectOption({ label: 'Схемы' });
   await reload(page);
-  assert.deepEqual(await Promise.all(NAMES.map((name) => picker(name).inputValue())), ['lines', 'lines', 'music']);
+  assert.deepEqual(await Promise.all(NAMES.map((name) => picker(name).inputValue())), ['photo', 'photo', 'schema']);
 
   await page.getByText('Звукоряд и вид партитуры').click();
-  await page.locator('#notation').selectOption({ label: 'Музыкальная' });
-  await picker('Малые').selectOption({ label: 'Упрощённая' });
-  await page.locator('#notation').selectOption({ label: 'Упрощённая' });
-  assert.deepEqual(await Promise.all(NAMES.map((name) => picker(name).inputValue())), ['lines', 'lines', 'lines']);
+  await page.locator('#movement').selectOption({ label: 'Рисованный вид' });
+  await picker('Малые').selectOption({ label: 'Фотографии' });
+  await page.locator('#movement').selectOption({ label: 'Фотографии' });
+  assert.deepEqual(await Promise.all(NAMES.map((name) => picker(name).inputValue())), ['photo', 'photo', 'photo']);
   await reload(page);
-  assert.equal(await page.locator('#notation').inputValue(), 'lines');
-  assert.deepEqual(await page.evaluate(async () => (await import('/app.js')).app.s.groupNotation), [null, null, null]);
+  assert.equal(await page.locator('#movement').inputValue(), 'photo');
+  assert.deepEqual(await page.evaluate(async () => (await import('/app.js')).app.s.groupMovement), [null, null, null]);
+
+  const music = await page.locator('#notation option[value="music"], [data-group-notation] option[value="music"]')
+    .evaluateAll((list) => list.map((option) => [option.disabled, option.title]));
+  assert.deepEqual(music, Array(4).fill([true, 'Появится в одном из следующих обновлений']));
 
   await page.getByRole('button', { name: 'Об особенностях нотной записи' }).first().click();
   const note = page.getByRole('dialog', { name: 'Об особенностях нотной записи' });

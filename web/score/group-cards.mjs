@@ -9,7 +9,7 @@ import { localize } from '../shell/localization.mjs';
 import { bellLabel } from '../model/sound-set.mjs';
 import { patternCardEvents, scorePlace, takeCardEvents } from './card-events.mjs';
 import { lineScoreGeometry, lineScoreSVG } from './line-score.mjs';
-import { MOVEMENT_OPTIONS, NOTATION_OPTIONS } from './score-views.mjs';
+import { MOVEMENT_OPTIONS, NOTATION_OPTIONS, NOTATION_UNAVAILABLE } from './score-views.mjs';
 
 const LAYOUT_WIDTH = { min: 200, max: 800 };
 const NUMBERS = Object.freeze(['01', '02', '03']);
@@ -83,7 +83,7 @@ export function createGroupCards({ s, playback, pages, views, parts }) {
           <p class="card-bells">${bellsLine(g)}</p>
           <div class="card-tools">
             <span class="notation-choice">
-              <select data-group-notation="${g}" aria-label="${`Вид партитуры: ${name}`}">${options(NOTATION_OPTIONS, views.notationOf(g))}</select>
+              <select data-group-notation="${g}" aria-label="${`Вид партитуры: ${name}`}">${options(NOTATION_OPTIONS, views.notationOf(g), NOTATION_UNAVAILABLE)}</select>
               <button type="button" class="note-button" data-action="notationInfo" aria-label="Об особенностях нотной записи" title="Об особенностях нотной записи">${icon('info')}</button>
             </span>
             ${preview() ? '' : parts.changeNow(g)}

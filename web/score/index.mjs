@@ -5,7 +5,7 @@ import { createGroupCards } from './group-cards.mjs';
 import { createPageModel } from './page-model.mjs';
 import { createScoreCursor } from './score-cursor.mjs';
 import { createPager } from './score-pager.mjs';
-import { createScoreViews, MOVEMENT_OPTIONS, NOTATION_OPTIONS } from './score-views.mjs';
+import { createScoreViews, MOVEMENT_OPTIONS, NOTATION_OPTIONS, NOTATION_UNAVAILABLE } from './score-views.mjs';
 
 const NOTATION_NOTE = html`<h2>Об особенностях нотной записи</h2>
   <p>Партитура передаёт прежде всего моменты ударов каждого колокола и ритм исполнения.</p>
@@ -38,7 +38,7 @@ export function createScore({ s, persist, session, playback, parts }) {
     </label>
     <label class="field">
       <span>Вид партитуры</span>
-      <select id="notation">${options(NOTATION_OPTIONS, s.notation)}</select>
+      <select id="notation">${options(NOTATION_OPTIONS, s.notation, NOTATION_UNAVAILABLE)}</select>
     </label>`;
 
   // `configChanged()` sends and keeps a changed configuration.

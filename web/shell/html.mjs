@@ -35,7 +35,9 @@ export function markupText(value) {
   return value instanceof Markup ? value.text : escapeHtml(value);
 }
 
-// Picker options from [value, label] pairs; loose comparison so 3 selects "3".
-export function options(pairs, current) {
-  return html`${pairs.map(([value, label]) => html`<option value="${value}"${value == current ? trusted(' selected') : ''}>${label}</option>`)}`;
+// Picker options from [value, label] pairs; loose comparison so 3 selects "3". Values in
+// `unavailable` are shown disabled, with `why` as their tooltip.
+export function options(pairs, current, { unavailable = [], why = '' } = {}) {
+  const disabled = (value) => (unavailable.includes(value) ? html` disabled title="${why}"` : '');
+  return html`${pairs.map(([value, label]) => html`<option value="${value}"${value == current ? trusted(' selected') : ''}${disabled(value)}>${label}</option>`)}`;
 }
