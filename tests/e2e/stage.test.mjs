@@ -48,6 +48,8 @@ async function openBells(order = NATURAL) {
   await page.click('.nav-entry[data-page="bells"]');
   await page.waitForSelector('.bell-stage');
   await page.evaluate(recordCommands);
+  // The sounds load first: a strike that waits over a second for them is dropped by design.
+  await page.evaluate(async () => (await import('/app.js')).app.sounds.loadCurrent());
   return { page, errors };
 }
 

@@ -6,10 +6,11 @@
 //   node tools/patterns/compose.mjs     rewrites web/data/patterns.json
 import { writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
+import { PATTERN_BEATS } from '../../web/model/playback.mjs';
 import { figureEvents } from './figures.mjs';
 
-export const LOOP_BARS = 8;
-export const LOOP_BEATS = 32;
+// A pattern fills one block of the pattern clock, in bars of four beats.
+const LOOP_BARS = PATTERN_BEATS / 4;
 export const DATA_FILE = new URL('../../web/data/patterns.json', import.meta.url);
 
 const whole = (voices) => voices.map((v) => `${v}... .... .... ....`).join('|');
@@ -20,7 +21,7 @@ export const GROUPS = [
   {
     prefix: 'small',
     patterns: [
-      ['на слабое время', 1, '..1. ..1. ..1. ..1.'],
+      ['Один на слабое время', 1, '..1. ..1. ..1. ..1.'],
       ['Два на слабое время', 2, '..1. ..2. ..1. ..2.'],
       ['Пара шестнадцатых', 2, '..12 ..1. ..12 ..2.'],
       ['Трель', 2, '..12 ..12 ..12 ..12'],
@@ -56,9 +57,9 @@ export const GROUPS = [
       ['Удар и ответ на четыре', 4, '1.(34). 2.(34). 1.(34). 2.(34).'],
       ['Пунктир на четыре', 4, '1..2 ..3. 4..2 ..3.'],
       ['Синкопы на четыре', 4, '.1.2 ..3. .1.4 ..3.'],
-      ['5 колоколов', 5, '1.2. 3.4. 5.2. 3.4.|1.2. 3.4. 5.3. (15)...'],
-      ['6 колоколов', 6, '1.2. 3.4. 5.6. 3.4.|1.2. 3.4. (56).2. (13)...'],
-      ['7 колоколов', 7, '1.2. 3.4. 5.6. 7.(12).|1.(34). 2.(56). 1.(34). (27).(13).'],
+      ['Восьмые на пять', 5, '1.2. 3.4. 5.2. 3.4.|1.2. 3.4. 5.3. (15)...'],
+      ['Восьмые на шесть', 6, '1.2. 3.4. 5.6. 3.4.|1.2. 3.4. (56).2. (13)...'],
+      ['Восьмые на семь', 7, '1.2. 3.4. 5.6. 7.(12).|1.(34). 2.(56). 1.(34). (27).(13).'],
     ],
   },
   {
@@ -85,7 +86,7 @@ export function composePatterns() {
       name,
       group,
       count,
-      length: LOOP_BEATS,
+      length: PATTERN_BEATS,
       events: figureEvents(figure, LOOP_BARS),
     })));
 }

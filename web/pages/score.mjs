@@ -1,7 +1,7 @@
 // The score page: the title line (or the training toolbar), the three group cards, the page
 // buttons, the display settings and the bell stage. Each block comes drawn by its owner.
 import { html } from '../shell/html.mjs';
-import { viewOptions } from './view-options.mjs';
+import { extraSettings } from './extra-settings.mjs';
 
 // `take`: { title, summary } of the displayed take, or null for the training toolbar.
 function toolbar({ take, trainingToolbar }) {
@@ -26,7 +26,7 @@ export function scorePage(view) {
         ${view.viewPickers}
       </div>
     </details>
-    ${viewOptions(view.settings)}
+    ${extraSettings(view.settings)}
     <div class="score-stage">${view.stage}</div>
   </section>`;
 }

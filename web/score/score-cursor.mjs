@@ -28,13 +28,29 @@ export function createScoreCursor({ cards, pages, turnPages }) {
     }
   }
 
+  // The drawn notes of a score, looked up once per drawing, in the order of its geometry.
+  const drawnNotes = new WeakMap();
+  function notesOf(g, geometry) {
+    if (!drawnNotes.has(geometry)) {
+      const score = document.getElementById(`score${g}`);
+      if (!score) return [];
+      drawnNotes.set(geometry, [...score.querySelectorAll('.note')]);
+    }
+    return drawnNotes.get(geometry);
+  }
+
   // Every attack note whose bell has a highlight at its beat sounds.
   function markSounding(highlights) {
-    for (const note of document.querySelectorAll('#groupCards .note[data-attack="true"]')) {
-      const bell = Number(note.dataset.noteBell);
-      const beat = Number(note.dataset.beat);
-      const sounding = highlights.some((h) => h.bell === bell && Math.abs(h.beat - beat) <= NOTE_MATCH_BEATS);
-      if (note.classList.contains('sounding-note') !== sounding) note.classList.toggle('sounding-note', sounding);
+    for (const g of GROUP_IDS) {
+      const geometry = cards.geometryOf(g);
+      if (!geometry) continue;
+      const elements = notesOf(g, geometry);
+      geometry.notes.forEach((note, i) => {
+        const element = elements[i];
+        if (!element) return;
+        const sounding = note.attack && highlights.some((h) => h.bell === note.bell && Math.abs(h.beat - note.beat) <= NOTE_MATCH_BEATS);
+        if (element.classList.contains('sounding-note') !== sounding) element.classList.toggle('sounding-note', sounding);
+      });
     }
   }
 

@@ -6,7 +6,7 @@ import { banks } from '../model/sound-set.mjs';
 const LABELS = Object.freeze({
   sceneBank: 'Звукоряд',
   bank: 'Встроенный набор',
-  scoreBank: 'Звукоряд',
+  scoreBank: 'Набор колоколов',
 });
 
 export function bankPicker(id, bank) {

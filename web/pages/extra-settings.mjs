@@ -4,7 +4,7 @@ import { VIEW_BOXES, viewChecked } from '../shell/view-options.mjs';
 
 const checked = (on) => (on ? trusted(' checked') : '');
 
-export function viewOptions({ stereo, view, visualDelayMs }) {
+export function extraSettings({ stereo, view, visualDelayMs }) {
   return html`<details class="settings-block" data-section="settings">
     <summary>Дополнительные настройки</summary>
     <div class="settings-grid">
