@@ -36,3 +36,8 @@ test('markupText lets markup through and escapes plain text', () => {
   assert.equal(markupText(html`<p>${'<b>'}</p>`), '<p>&lt;b&gt;</p>');
   assert.equal(markupText('<p>'), '&lt;p&gt;');
 });
+
+test('options not offered yet are disabled with their reason, and can still show as chosen', () => {
+  const markup = String(options([['lines', 'Линии'], ['music', 'Ноты']], 'music', { unavailable: ['music'], why: 'Скоро "будет"' }));
+  assert.equal(markup, '<option value="lines">Линии</option><option value="music" selected disabled title="Скоро &quot;будет&quot;">Ноты</option>');
+});
