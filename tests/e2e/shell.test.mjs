@@ -273,6 +273,7 @@ test('hostile stored state neither breaks the start nor injects markup', async (
 
   const broken = await openApp({ stored: '{"title": "no end' });
   assert.equal(await heading(broken.page), 'Учебные рисунки');
+  assert.deepEqual(broken.errors, []);
   await broken.close();
 });
 
