@@ -5,19 +5,21 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
 
-import { makeSandbox, startServingLauncher } from '../../tests/support/launcher.mjs';
+import { PORT, makeSandbox, startServingLauncher } from '../../tests/support/launcher.mjs';
 
 const LIMIT = 209715200;
-const GUARD = { Host: '127.0.0.1:49771', Origin: 'http://127.0.0.1:49771', 'X-Rovez-Request': '1' };
+const GUARD = { Host: `127.0.0.1:${PORT}`, Origin: `http://127.0.0.1:${PORT}`, 'X-Rovez-Request': '1' };
+const IDLE_TIMEOUT_MS = 10000;
 
 // node:http, because fetch() will not send a Host or Origin of our choosing.
 function request(target, { method = 'POST', headers = GUARD, body } = {}) {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port: 49771, path: target, method, headers, agent: false }, (res) => {
+    const req = http.request({ host: '127.0.0.1', port: PORT, path: target, method, headers, agent: false }, (res) => {
       const chunks = [];
       res.on('data', (chunk) => chunks.push(chunk));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, text: Buffer.concat(chunks).toString() }));
     });
+    req.setTimeout(IDLE_TIMEOUT_MS, () => req.destroy(new Error(`${target}: no answer for ${IDLE_TIMEOUT_MS} ms`)));
     req.on('error', reject);
     req.end(body);
   });
@@ -113,11 +115,12 @@ describe('downloads', () => {
     assert.equal(exact.status, 200);
     assert.equal((await stat(JSON.parse(exact.text).path)).size, LIMIT);
 
+    const before = await files();
     const over = await save('over.wav', Buffer.alloc(LIMIT + 1, 1));
     assert.equal(over.status, 500);
     assert.equal(over.text, 'Cannot save file\n');
     assert.equal(over.headers.connection, 'close');
-    assert.ok(!(await files()).includes('over.wav'));
+    assert.deepEqual(await files(), before, 'no file, not even a partial one under another name');
   });
 
   test('reveal shows a saved file through the file manager', async () => {
@@ -151,13 +154,15 @@ describe('where the Downloads folder is', () => {
   for (const c of cases) {
     test(c.name, async () => {
       const sandbox = await makeSandbox();
-      await c.prepare(sandbox);
-      const launcher = await startServingLauncher(sandbox);
+      let launcher;
       try {
+        await c.prepare(sandbox);
+        launcher = await startServingLauncher(sandbox);
         const answer = await save('a.mp3', 'x');
         assert.equal(JSON.parse(answer.text).path, path.join(sandbox.home, c.folder, 'a.mp3'));
+        assert.equal(await readFile(path.join(sandbox.home, c.folder, 'a.mp3'), 'utf8'), 'x');
       } finally {
-        await launcher.stop();
+        await launcher?.stop();
         await sandbox.remove();
       }
     });

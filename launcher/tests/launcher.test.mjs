@@ -1,11 +1,13 @@
 // The launcher as a user's machine meets it: the real binary on 127.0.0.1:49771.
 import assert from 'node:assert/strict';
+import { once } from 'node:events';
 import { rename } from 'node:fs/promises';
 import http from 'node:http';
 import net from 'node:net';
 import { after, before, describe, test } from 'node:test';
 
-import { APP_URL, ORIGIN, makeSandbox, startLauncher, startServingLauncher, waitForPort } from '../../tests/support/launcher.mjs';
+import { APP_URL, ORIGIN, PORT, makeSandbox, startLauncher, startServingLauncher } from '../../tests/support/launcher.mjs';
+import { within } from '../../tests/support/wait.mjs';
 
 const EXPECTED_WINDOW_ARGUMENTS = (sandbox) => [
   `--app=${APP_URL}`,
@@ -14,23 +16,30 @@ const EXPECTED_WINDOW_ARGUMENTS = (sandbox) => [
   '--no-default-browser-check',
 ];
 
-// Sends raw bytes and collects whatever comes back until the server closes the connection.
-function rawExchange(bytes, { dribble } = {}) {
-  return new Promise((resolve, reject) => {
-    const started = Date.now();
-    const socket = net.connect(49771, '127.0.0.1');
-    let answer = '';
-    let timer;
-    socket.on('data', (chunk) => { answer += chunk; });
-    socket.on('close', () => { clearInterval(timer); resolve({ answer, ms: Date.now() - started }); });
+const EXCHANGE_TIMEOUT_MS = 15000;
+
+// A raw connection to the launcher; `closed` gives whatever came back once the server closed
+// it, and how long that took.
+function rawConnection() {
+  const started = Date.now();
+  const socket = net.connect(PORT, '127.0.0.1');
+  let answer = '';
+  socket.on('data', (chunk) => { answer += chunk; });
+  const limit = setTimeout(() => socket.destroy(new Error(`the server kept the connection open for ${EXCHANGE_TIMEOUT_MS} ms`)), EXCHANGE_TIMEOUT_MS);
+  const closed = new Promise((resolve, reject) => {
     socket.on('error', reject);
-    if (dribble) {
-      timer = setInterval(() => socket.write('X-Slow: 1\r\n'), 500);
-      socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n');
-    } else {
-      socket.end(bytes);
-    }
+    socket.on('close', () => {
+      clearTimeout(limit);
+      resolve({ answer, ms: Date.now() - started });
+    });
   });
+  return { socket, closed };
+}
+
+function rawExchange(bytes) {
+  const { socket, closed } = rawConnection();
+  socket.end(bytes);
+  return closed;
 }
 
 describe('serving the bundle', () => {
@@ -107,17 +116,25 @@ describe('serving the bundle', () => {
   });
 
   test('a client dribbling its headers is cut after 5 s while others are served', async () => {
-    const slow = rawExchange(null, { dribble: true });
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const slow = rawConnection();
+    await within(2000, 'the slow client to connect', once(slow.socket, 'connect'));
+    slow.socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+    const dribble = setInterval(() => slow.socket.write('X-Slow: 1\r\n'), 500);
+    let slowOpen = true;
+    const cut = slow.closed.finally(() => {
+      clearInterval(dribble);
+      slowOpen = false;
+    });
     assert.equal((await fetch(`${ORIGIN}/api/id`)).status, 200);
-    const { answer, ms } = await slow;
+    assert.ok(slowOpen, 'served while the slow client still dribbles');
+    const { answer, ms } = await cut;
     assert.equal(answer, '');
     assert.ok(ms >= 4900 && ms < 7000, `closed after ${ms} ms`);
   });
 
   test('a second start of the same build opens a window and ends', async () => {
     const second = startLauncher(sandbox);
-    assert.equal(await second.exited, 0);
+    assert.equal(await second.exit(), 0);
     assert.equal((await sandbox.waitForCalls('chromium', 2)).length, 2);
     assert.deepEqual(await sandbox.calls('zenity'), []);
     assert.equal(launcher.child.exitCode, null, 'the first copy keeps serving');
@@ -135,12 +152,12 @@ describe('the port held by something else', () => {
 
   async function withForeignServer(handler, run) {
     const server = http.createServer(handler);
-    await new Promise((resolve) => server.listen(49771, '127.0.0.1', resolve));
+    await within(2000, 'the foreign server to listen', once(server.listen(PORT, '127.0.0.1'), 'listening'));
     try {
       await run();
     } finally {
       server.closeAllConnections();
-      await new Promise((resolve) => server.close(resolve));
+      await within(2000, 'the foreign server to close', new Promise((resolve) => server.close(resolve)));
     }
   }
 
@@ -159,9 +176,9 @@ describe('the port held by something else', () => {
           response.end(request.url === '/api/id' ? c.id : c.version);
         }, async () => {
           const launcher = startLauncher(sandbox);
-          assert.equal(await launcher.exited, 0);
-          assert.deepEqual(await sandbox.calls('zenity'), c.sameBuild ? [] : [MESSAGE]);
+          assert.equal(await launcher.exit(), 0);
           assert.equal((await sandbox.waitForCalls('chromium', c.sameBuild ? 1 : 0)).length, c.sameBuild ? 1 : 0);
+          assert.deepEqual(await sandbox.calls('zenity'), c.sameBuild ? [] : [MESSAGE]);
         });
       } finally {
         await sandbox.remove();
@@ -172,13 +189,14 @@ describe('the port held by something else', () => {
   test('a program that never answers: the message within about 2 s', async () => {
     const sandbox = await makeSandbox();
     const silent = net.createServer(() => {});
-    await new Promise((resolve) => silent.listen(49771, '127.0.0.1', resolve));
+    await within(2000, 'the silent server to listen', once(silent.listen(PORT, '127.0.0.1'), 'listening'));
     try {
       const started = Date.now();
       const launcher = startLauncher(sandbox);
-      assert.equal(await launcher.exited, 0);
+      assert.equal(await launcher.exit(), 0);
       assert.ok(Date.now() - started < 3000);
       assert.deepEqual(await sandbox.calls('zenity'), [MESSAGE]);
+      assert.deepEqual(await sandbox.waitForCalls('chromium', 0), []);
     } finally {
       silent.close();
       await sandbox.remove();
@@ -188,12 +206,15 @@ describe('the port held by something else', () => {
   test('without a dialog tool the message goes to standard error', async () => {
     const sandbox = await makeSandbox();
     sandbox.env.PATH = '/nonexistent';
-    await withForeignServer((request, response) => response.end('Hello'), async () => {
-      const launcher = startLauncher(sandbox);
-      assert.equal(await launcher.exited, 0);
-      assert.match(launcher.stderr(), /^Velarin 3\.0: Не удалось открыть приложение\./);
-    });
-    await sandbox.remove();
+    try {
+      await withForeignServer((request, response) => response.end('Hello'), async () => {
+        const launcher = startLauncher(sandbox);
+        assert.equal(await launcher.exit(), 0);
+        assert.match(launcher.stderr(), /^Velarin 3\.0: Не удалось открыть приложение\./);
+      });
+    } finally {
+      await sandbox.remove();
+    }
   });
 });
 
@@ -201,12 +222,12 @@ test('no browser on PATH: the default browser opener gets the URL', async () => 
   const sandbox = await makeSandbox();
   await rename(`${sandbox.root}/bin/chromium`, `${sandbox.root}/bin/xdg-open`);
   sandbox.env.PATH = `${sandbox.root}/bin`;
-  const launcher = startLauncher(sandbox);
+  let launcher;
   try {
-    await waitForPort();
+    launcher = await startServingLauncher(sandbox);
     assert.deepEqual(await sandbox.waitForCalls('xdg-open', 1), [[APP_URL]]);
   } finally {
-    await launcher.stop();
+    await launcher?.stop();
     await sandbox.remove();
   }
 });

@@ -45,12 +45,19 @@ const level = (page) => page.evaluate(() => {
   return Math.max(...samples.map(Math.abs));
 });
 
+async function waitForCursorToMove(page) {
+  const cursor = 'Number(document.getElementById("playhead0").getAttribute("x"))';
+  const first = await page.evaluate(cursor);
+  await page.waitForFunction(`${cursor} > ${first}`, null, { timeout: 5000 });
+}
+
 test('Play sounds the patterns: strikes arrive, audio leaves the worklet, the cursor moves', async () => {
   const { page, errors, close } = await openApp();
   await play(page);
   await listen(page);
   await page.waitForFunction(() => window.heard.filter((m) => m.type === 'strike').length >= 3, null, { timeout: 5000 });
   assert.ok(await level(page) > 0.01);
+  await waitForCursorToMove(page);
   assert.equal(await page.locator('#play .play-label').textContent(), 'Пауза');
   assert.deepEqual(errors, []);
   await close();
@@ -78,7 +85,12 @@ test('seek, ±5 s and stop move the position; the mixer follows the seek', async
 
   await page.click('#play');
   assert.equal(await page.locator('#play .play-label').textContent(), 'Продолжить');
-  await page.waitForTimeout(300);
+  // Reports sent before the mixer paused are still on their way: wait until a paused one is applied.
+  await page.waitForFunction(async () => {
+    const { playback } = (await import('/app.js')).app;
+    const last = window.heard.filter((m) => m.type === 'state').at(-1);
+    return !last.playing && playback.beat === last.beat;
+  });
   const paused = (await shown(page)).beat;
   await page.click('#forward');
   assert.ok(Math.abs((await shown(page)).beat - (paused + 6)) < 1e-9, '+5 s at 72 per minute is 6 beats');
@@ -169,10 +181,7 @@ test('the cursor moves and the scores turn their pages by themselves', async () 
   const { page, errors, close } = await openApp();
   await setTempo(page, 300);
   await play(page);
-  const cursor = () => page.evaluate(() => Number(document.getElementById('playhead0').getAttribute('x')));
-  const first = await cursor();
-  await page.waitForTimeout(200);
-  assert.ok(await cursor() > first, 'the cursor moves between reports');
+  await waitForCursorToMove(page);
   await page.waitForFunction(() => document.getElementById('score0').dataset.start === '8', null, { timeout: 5000 });
   assert.deepEqual(errors, []);
   await close();

@@ -8,6 +8,7 @@ import { collectPageErrors } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 
 const STATE_KEY = 'ombrel-v4';
+const HEARTBEAT_PERIOD_MS = 10000;
 const NAVIGATION = [
   ['Учебные рисунки', 'Учебные рисунки'],
   ['Звукоряд', 'Ваш звукоряд'],
@@ -84,9 +85,12 @@ test('back and forward restore the pages and their scroll positions', async () =
   assert.ok(await page.locator('#pageForward').isDisabled());
   await page.click('#navToggle');
   await page.locator('#navigation [data-page="takes"]').click();
-  await page.evaluate(() => window.scrollTo(0, 400));
-  await page.waitForFunction(() => window.scrollY === 400);
-  await page.waitForTimeout(100);
+  // The page remembers the position from the scroll event, which comes a frame later.
+  await page.evaluate(() => {
+    window.addEventListener('scroll', () => { window.scrolled = true; }, { once: true });
+    window.scrollTo(0, 400);
+  });
+  await page.waitForFunction(() => window.scrolled && window.scrollY === 400);
   await page.keyboard.press('F1');
   await page.evaluate(() => window.scrollTo(0, 0));
   await page.click('#pageBack');
@@ -178,18 +182,28 @@ test('errors stay 15 s, other messages 6.5 s, and a new message restarts the tim
   await close();
 });
 
-test('the heartbeat reaches the launcher every 10 s', async () => {
-  const { page, close } = await openApp({ clock: true });
-  const beats = [];
-  page.on('response', (response) => { if (response.url().endsWith('/api/alive')) beats.push(response.status()); });
-  await page.clock.runFor(9900);
-  await page.waitForTimeout(200);
-  assert.equal(beats.length, 0);
-  await page.clock.runFor(100);
-  await page.clock.runFor(10000);
-  await page.waitForResponse((response) => response.url().endsWith('/api/alive')).catch(() => {});
-  await page.waitForTimeout(300);
-  assert.deepEqual(beats, [204, 204]);
+test('the heartbeat: a GET of /api/alive answered 204, first 10 s after the start, then every 10 s', async () => {
+  const { page, errors, close } = await openApp({ clock: true });
+  const asked = [];
+  page.on('request', (request) => {
+    const { pathname } = new URL(request.url());
+    if (pathname === '/api/alive' || pathname === '/api/id') asked.push(pathname);
+  });
+  const answered = (path) => page.waitForResponse((response) => new URL(response.url()).pathname === path, { timeout: 5000 });
+  for (let beat = 0; beat < 3; beat += 1) {
+    await page.clock.runFor(HEARTBEAT_PERIOD_MS - 1);
+    // A request of our own once the timers have run: a heartbeat sent too early comes before it.
+    const marked = answered('/api/id');
+    await page.evaluate(() => fetch('/api/id'));
+    await marked;
+    assert.equal(asked.filter((path) => path === '/api/alive').length, beat, `no heartbeat before ${(beat + 1) * 10} s`);
+    const heartbeat = answered('/api/alive');
+    await page.clock.runFor(1);
+    assert.equal((await heartbeat).status(), 204);
+    assert.equal((await heartbeat).request().method(), 'GET');
+  }
+  assert.deepEqual(asked, Array(3).fill(['/api/id', '/api/alive']).flat());
+  assert.deepEqual(errors, []);
   await close();
 });
 
@@ -259,24 +273,31 @@ test('hostile stored state neither breaks the start nor injects markup', async (
 
   const broken = await openApp({ stored: '{"title": "no end' });
   assert.equal(await heading(broken.page), 'Учебные рисунки');
+  assert.deepEqual(broken.errors, []);
   await broken.close();
 });
 
 test('the data files: all six arrive quietly; one missing shows the message', async () => {
-  const files = ['patterns', 'repertoire', 'media', 'articles', 'poems'];
+  const lists = ['patterns', 'repertoire', 'media', 'articles', 'poems'];
   for (const missing of [null, 'poems']) {
     const context = await app.browser.newContext();
+    const asked = [];
     await context.route('**/data/*.json', (route) => {
       const name = new URL(route.request().url()).pathname.slice('/data/'.length, -'.json'.length);
+      asked.push(name);
       if (name === missing) return route.fulfill({ status: 404, body: 'not found' });
-      return route.fulfill({ contentType: 'application/json', body: files.includes(name) ? '[]' : '{}' });
+      return route.fulfill({ contentType: 'application/json', body: lists.includes(name) ? '[]' : '{}' });
     });
     const page = await context.newPage();
+    const errors = collectPageErrors(page);
     await page.goto(APP_URL);
     await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    assert.deepEqual(asked.sort(), [...lists, 'pitches'].sort());
     const shown = await page.locator('#message').isVisible();
     assert.equal(shown, missing !== null, `missing ${missing}`);
     if (shown) assert.equal(await page.locator('#message').textContent(), 'Учебные материалы ещё не загружены. Перезапустите приложение.');
+    const expected = missing ? [`Failed to load resource: the server responded with a status of 404 (Not Found) (${new URL(`/data/${missing}.json`, APP_URL)})`] : [];
+    assert.deepEqual(errors, expected);
     await context.close();
   }
 });

@@ -48,18 +48,25 @@ async function openBells(order = NATURAL) {
   await page.click('.nav-entry[data-page="bells"]');
   await page.waitForSelector('.bell-stage');
   await page.evaluate(recordCommands);
-  // The sounds load first: a strike that waits over a second for them is dropped by design.
-  await page.evaluate(async () => (await import('/app.js')).app.sounds.loadCurrent());
+  // The bells loaded first: a strike that waits longer than a second for its sounds is dropped.
+  await page.evaluate(async () => { await (await import('/app.js')).app.sounds.loadCurrent(); });
   return { page, errors };
 }
 
-const hits = (page) => page.evaluate(() => window.sentCommands.filter((c) => c.type === 'hit').map((c) => c.bell));
+// A strike of our own, told apart by its velocity. Strikes go out in the order they were
+// struck, so once the marker is out, so is every strike the presses before it made.
+const MARKER_VELOCITY = 0.25;
+const isMarker = (command) => command.velocity === MARKER_VELOCITY;
+const sentHits = (page) => page.evaluate(() => window.sentCommands.filter((c) => c.type === 'hit'));
 
-// Waits until `count` strikes went out, then a little longer, so that an extra one would show.
-async function hitsAfter(page, count) {
-  await page.waitForFunction((n) => window.sentCommands.filter((c) => c.type === 'hit').length >= n, count);
-  await page.waitForTimeout(150);
-  return hits(page);
+// The bells struck so far, markers left out.
+async function hitsBeforeMarker(page) {
+  const markers = (await sentHits(page)).filter(isMarker).length;
+  await page.evaluate(async (velocity) => { void (await import('/app.js')).app.stage.hit(0, velocity); }, MARKER_VELOCITY);
+  await page.waitForFunction(([v, n]) => window.sentCommands.filter((c) => c.type === 'hit' && c.velocity === v).length > n, [MARKER_VELOCITY, markers]);
+  const sent = await sentHits(page);
+  assert.ok(isMarker(sent.at(-1)), 'nothing went out after the marker');
+  return sent.filter((command) => !isMarker(command)).map((command) => command.bell);
 }
 
 function pressKey(page, { code, key, target = 'body', repeat = false }) {
@@ -91,12 +98,12 @@ test('the stage shows the fifteen bells lowest first, each with its number, labe
 test('a bell key strikes by its physical place, whatever the layout, and a pad strikes on press', async () => {
   const { page, errors } = await openBells(SWAPPED);
   await pressKey(page, { code: 'KeyA', key: 'ф' });
-  assert.deepEqual(await hitsAfter(page, 1), [13]);
+  assert.deepEqual(await hitsBeforeMarker(page), [13]);
   await pressKey(page, { code: 'KeyS', key: 'ы' });
   await pressKey(page, { code: 'BracketRight', key: 'ъ' });
-  assert.deepEqual(await hitsAfter(page, 3), [13, 14, 0]);
+  assert.deepEqual(await hitsBeforeMarker(page), [13, 14, 0]);
   await page.dispatchEvent('.bell-pad[data-bell="7"]', 'pointerdown', { button: 0 });
-  assert.deepEqual(await hitsAfter(page, 4), [13, 14, 0, 7]);
+  assert.deepEqual(await hitsBeforeMarker(page), [13, 14, 0, 7]);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -112,7 +119,7 @@ test('bell keys are ignored while typing, while a dialog is open and on auto-rep
   await page.keyboard.down('KeyD');
   await page.keyboard.down('KeyD');
   await page.keyboard.up('KeyD');
-  assert.deepEqual(await hitsAfter(page, 1), [12]);
+  assert.deepEqual(await hitsBeforeMarker(page), [12]);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -128,8 +135,7 @@ test('the toggle takes a bell out of use and back, and the count follows', async
   assert.equal(await page.textContent('.stage-count'), '15 из 15 включены');
   assert.match(await page.getAttribute(slot, 'class'), /is-active/);
   assert.equal(await page.textContent('[data-toggle-bell="5"]'), '✓');
-  await page.waitForTimeout(150);
-  assert.deepEqual(await hits(page), [], 'a toggle is not a strike');
+  assert.deepEqual(await hitsBeforeMarker(page), [], 'a toggle is not a strike');
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -138,7 +144,6 @@ test('the stage keeps its horizontal scroll when the page is drawn again', async
   const { page } = await openBells();
   await page.setViewportSize({ width: 400, height: 800 });
   await page.$eval('.stage-row', (row) => { row.scrollLeft = 300; });
-  await page.waitForTimeout(300);
   const scrolled = await page.$eval('.stage-row', (row) => row.scrollLeft);
   assert.ok(scrolled > 200, `scrolled to ${scrolled}`);
   // A click from the script: a pointer click would first scroll the toggle into view.

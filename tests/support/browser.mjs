@@ -13,13 +13,12 @@ export function launchBrowser() {
   });
 }
 
-// Errors the page reports, as texts. The product data under /data/ is not shipped yet, so
-// failed loads of those files are the page's expected behaviour and are not counted.
+// Errors the page reports, as texts; a console error names the file it came from.
 export function collectPageErrors(page) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (entry) => {
-    if (entry.type() === 'error' && !entry.location().url.includes('/data/')) errors.push(entry.text());
+    if (entry.type() === 'error') errors.push(`${entry.text()} (${entry.location().url})`);
   });
   return errors;
 }

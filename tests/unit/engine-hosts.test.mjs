@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { launchBrowser } from '../support/browser.mjs';
+import { within } from '../support/wait.mjs';
 import { serveWeb } from '../support/web-server.mjs';
 
 const pages = {
@@ -34,7 +35,7 @@ test('engine.mjs loads and reports Russian errors in a page, a worker and the au
   try {
     const page = await browser.newPage();
     await page.goto(`${server.origin}/host.html`);
-    const messages = await page.evaluate(async () => {
+    const messages = await within(10000, 'the messages of the page, the worker and the worklet', page.evaluate(async () => {
       const { loadEngine } = await import('./workers/engine.mjs');
       const { SignalTools } = await import('./workers/signal.mjs');
       const tools = new SignalTools(await loadEngine('/engine.wasm'));
@@ -50,7 +51,7 @@ test('engine.mjs loads and reports Russian errors in a page, a worker and the au
       const node = new AudioWorkletNode(context, 'engine-check', { processorOptions: { bytes } });
       const inWorklet = new Promise((resolve) => { node.port.onmessage = ({ data }) => resolve(data); });
       return { inPage, inWorker: await inWorker, inWorklet: await inWorklet };
-    });
+    }));
     assert.deepEqual(messages, {
       inPage: 0,
       inWorker: 'Оставьте не менее 0,03 секунды: конец должен находиться после начала.',

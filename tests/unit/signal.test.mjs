@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { loadEngine } from '../../web/workers/engine.mjs';
 import { SignalTools } from '../../web/workers/signal.mjs';
+import { seededRandom } from '../support/seeded-random.mjs';
 
 const engine = await loadEngine(readFileSync(`${process.env.VELARIN_BUILD ?? 'build'}/engine/engine.wasm`));
 const tools = new SignalTools(engine);
@@ -25,8 +26,9 @@ function addStrike(pcm, rate, at, hz, amplitude = 0.5) {
 
 test('fft matches a direct DFT and rejects bad lengths', () => {
   for (const n of [1, 8, 64, 512]) {
-    const re = Float64Array.from({ length: n }, () => Math.random() * 2 - 1);
-    const im = Float64Array.from({ length: n }, () => Math.random() * 2 - 1);
+    const random = seededRandom(n);
+    const re = Float64Array.from({ length: n }, () => random() * 2 - 1);
+    const im = Float64Array.from({ length: n }, () => random() * 2 - 1);
     const [dftRe, dftIm] = [new Float64Array(n), new Float64Array(n)];
     for (let k = 0; k < n; k++) {
       for (let j = 0; j < n; j++) {

@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { launchBrowser } from '../support/browser.mjs';
+import { within } from '../support/wait.mjs';
 import { serveWeb } from '../support/web-server.mjs';
 
 test('the processor "bells" plays a hit and reports it through its port', async () => {
@@ -12,7 +13,7 @@ test('the processor "bells" plays a hit and reports it through its port', async 
   try {
     const page = await browser.newPage();
     await page.goto(`${server.origin}/host.html`);
-    const heard = await page.evaluate(async () => {
+    const heard = await within(10000, 'the strike report and the sound from the worklet', page.evaluate(async () => {
       const wasm = await (await fetch('/engine.wasm')).arrayBuffer();
       const context = new AudioContext({ latencyHint: 'interactive' });
       await context.audioWorklet.addModule('/workers/worklet.js');
@@ -27,12 +28,14 @@ test('the processor "bells" plays a hit and reports it through its port', async 
       node.port.postMessage({ type: 'samples', samples: Array.from({ length: 15 }, () => sound) });
       node.port.postMessage({ type: 'hit', bell: 7, velocity: 1 });
       const report = await strike;
-      await new Promise((resolve) => setTimeout(resolve, 100));
+      // Read the analyser once its whole window holds the bell's sound.
       const output = new Float32Array(analyser.fftSize);
-      analyser.getFloatTimeDomainData(output);
+      for (analyser.getFloatTimeDomainData(output); output.includes(0); analyser.getFloatTimeDomainData(output)) {
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      }
       await context.close();
       return { bell: report.bell, stamped: Number.isFinite(report.audioTime) && report.transportId === 0, loudest: Math.max(...output) };
-    });
+    }));
     assert.deepEqual({ bell: heard.bell, stamped: heard.stamped }, { bell: 7, stamped: true });
     assert.ok(Math.abs(heard.loudest - 0.5 * 0.2 * 0.78) < 1e-3, `loudest ${heard.loudest}`);
   } finally {
