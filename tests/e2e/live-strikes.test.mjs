@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import { servedApp } from '../support/app.mjs';
 import { collectPageErrors } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
+import { tapMixer } from '../support/mixer-tap.mjs';
 
 const app = servedApp();
 
@@ -19,23 +20,7 @@ test('a key struck late in "Подготовка колоколов" sounds when
   const errors = collectPageErrors(page);
   await page.goto(APP_URL);
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', null, { timeout: 10000 });
-  await page.evaluate(async () => {
-    const { audio } = (await import('/app.js')).app;
-    window.sentCommands = [];
-    let node = null;
-    Object.defineProperty(audio, 'node', {
-      get: () => node,
-      set(value) {
-        node = value;
-        const post = value.port.postMessage.bind(value.port);
-        value.port.postMessage = (message) => {
-          window.sentCommands.push(message.type === 'hit' ? { type: 'hit', bell: message.bell } : { type: message.type });
-          post(message);
-        };
-      },
-      configurable: true,
-    });
-  });
+  await page.evaluate(tapMixer);
   await page.click('#play');
   await page.locator('#busyLabel', { hasText: 'Подготовка колоколов' }).waitFor({ timeout: 5000 });
   await page.keyboard.press('KeyA');

@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import { servedApp } from '../support/app.mjs';
 import { collectPageErrors } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
+import { tapMixer } from '../support/mixer-tap.mjs';
 
 const app = servedApp();
 
@@ -13,28 +14,6 @@ const NATURAL = [14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0];
 // The two lowest bells swapped: bell 13 now stands lowest, under the first key.
 const SWAPPED = [13, 14, ...NATURAL.slice(2)];
 const DEFAULT_ASSIGN = [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2];
-
-// Runs in the page: every command sent to the mixer is recorded, whether the node is the
-// real one (wrapped when the audio host installs it) or a stand-in until then.
-async function recordCommands() {
-  const { audio } = (await import('/app.js')).app;
-  const sent = [];
-  window.sentCommands = sent;
-  const tap = (node) => {
-    const post = node.port.postMessage.bind(node.port);
-    node.port.postMessage = (message) => {
-      sent.push(message);
-      post(message);
-    };
-    return node;
-  };
-  let node = tap(audio.node ?? { port: { postMessage() {} } });
-  Object.defineProperty(audio, 'node', {
-    get: () => node,
-    set: (value) => { node = value && tap(value); },
-    configurable: true,
-  });
-}
 
 async function openBells(order = NATURAL) {
   const page = await app.browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -47,7 +26,7 @@ async function openBells(order = NATURAL) {
   await page.click('#navToggle');
   await page.click('.nav-entry[data-page="bells"]');
   await page.waitForSelector('.bell-stage');
-  await page.evaluate(recordCommands);
+  await page.evaluate(tapMixer);
   // The bells loaded first: a strike that waits longer than a second for its sounds is dropped.
   await page.evaluate(async () => { await (await import('/app.js')).app.sounds.loadCurrent(); });
   return { page, errors };

@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import { servedApp } from '../support/app.mjs';
 import { collectPageErrors } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
+import { tapMixer } from '../support/mixer-tap.mjs';
 
 const app = servedApp();
 
@@ -80,28 +81,6 @@ test('after Play and Stop the page stops painting and rewriting the bar', async 
   await close();
 });
 
-// Runs in the page: keeps every report and every command, whether the node exists yet or not.
-async function tapTheMixer() {
-  const { audio } = (await import('/app.js')).app;
-  window.heard = [];
-  window.sentCommands = [];
-  const tap = (node) => {
-    const post = node.port.postMessage.bind(node.port);
-    node.port.postMessage = (message) => {
-      window.sentCommands.push(message);
-      post(message);
-    };
-    const receive = node.port.onmessage;
-    node.port.onmessage = (event) => {
-      window.heard.push(event.data);
-      receive?.(event);
-    };
-    return node;
-  };
-  let node = audio.node && tap(audio.node);
-  Object.defineProperty(audio, 'node', { get: () => node, set: (value) => { node = value && tap(value); }, configurable: true });
-}
-
 // Each row: what the user does while the bells are still loading, and when.
 const duringLoading = [
   ['Stop at 60 ms', 60, () => document.getElementById('stopPlayback').click()],
@@ -113,7 +92,7 @@ const duringLoading = [
 for (const [name, delay, act] of duringLoading) {
   test(`${name} while the bells load: strikes then carry the page's transport and light the pads`, async () => {
     const { page, errors, close } = await openApp({ slowSounds: 400 });
-    await page.evaluate(tapTheMixer);
+    await page.evaluate(tapMixer);
     await page.click('#play');
     await page.waitForTimeout(delay);
     await page.evaluate(act);
