@@ -18,7 +18,8 @@ const TAKE = {
 const navEntry = (page) => `#navigation .nav-entry[data-page="${page}"]`;
 const HOME = '#navigation [data-action="trainingHome"]';
 
-// Every page and the clicks that reach it; the training preview needs a loaded take.
+// Every page and the clicks that reach it; the training preview needs a loaded take. The
+// score is seen once more with the technique drawn as schemas, which carry numbers.
 const PAGES = [
   { page: 'score', clicks: [HOME] },
   { page: 'training', take: TAKE, clicks: [HOME] },
@@ -33,6 +34,7 @@ const PAGES = [
   { page: 'poems', clicks: [navEntry('poems')] },
   { page: 'factory', clicks: [navEntry('factory')] },
   { page: 'about', clicks: [navEntry('about')] },
+  { page: 'score', name: 'score with schemas', clicks: [HOME], movement: 'schema' },
 ];
 
 const READY_MS = 10_000;
@@ -46,7 +48,7 @@ async function openApp(viewport) {
   return { page, errors, close: () => context.close() };
 }
 
-async function visit(page, { page: id, take = null, clicks }) {
+async function visit(page, { page: id, take = null, clicks, movement }) {
   await page.evaluate(async (loaded) => {
     (await import('/app.js')).app.session.take = loaded;
   }, take);
@@ -56,11 +58,17 @@ async function visit(page, { page: id, take = null, clicks }) {
     await page.click(selector, { timeout: READY_MS });
   }
   await page.waitForFunction(async (expected) => (await import('/app.js')).app.s.page === expected, id, { timeout: READY_MS });
+  if (movement) {
+    await page.locator('[data-section="view"] summary').click();
+    await page.selectOption('#movement', movement);
+    await page.waitForSelector('.technique-schema', { timeout: READY_MS });
+  }
   await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
 }
 
-// Runs in the page: what sticks out of the window, and visible controls that cannot be reached
-// (covered by something else once scrolled into view). Closed settings blocks are opened first.
+// Runs in the page: what sticks out of the window, and visible controls and texts that cannot
+// be reached or read (covered by something else once scrolled into view). Closed settings
+// blocks are opened first.
 function reachProblems() {
   for (const block of document.querySelectorAll('details')) block.open = true;
   const width = document.documentElement.clientWidth;
@@ -90,6 +98,26 @@ function reachProblems() {
       problems.push(`${name(control)} "${(control.textContent || control.ariaLabel || '').trim().slice(0, 30)}" covered by ${hit ? name(hit) : 'nothing'}`);
     }
   }
+  const clipped = (element) => {
+    for (let e = element; e; e = e.parentElement) if (getComputedStyle(e).clip !== 'auto') return true;
+    return false;
+  };
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const element = node.parentElement;
+    if (!node.textContent.trim() || element.closest('svg, select, script, style')) continue;
+    if (!element.checkVisibility({ checkVisibilityCSS: true }) || clipped(element)) continue;
+    element.scrollIntoView({ block: 'center', inline: 'nearest', behavior: 'instant' });
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    const text = [...range.getClientRects()].find((box) => box.width > 0 && box.height > 0);
+    if (!text) continue;
+    // The part of the text its element shows (an ellipsis cuts the rest).
+    const own = element.getBoundingClientRect();
+    const [left, right] = [Math.max(text.left, own.left), Math.min(text.right, own.right)];
+    const hit = document.elementFromPoint((left + right) / 2, text.top + text.height / 2);
+    if (hit && !element.contains(hit) && !hit.contains(element)) problems.push(`text "${node.textContent.trim().slice(0, 30)}" covered by ${name(hit)}`);
+  }
   window.scrollTo({ top: 0, behavior: 'instant' });
   return problems;
 }
@@ -108,14 +136,15 @@ function transportGauges() {
   };
 }
 
+// 981 px is the narrowest window with the wide layout.
 test('at every width from a telephone to a wide screen no page is wider than the window and every control is in reach', async () => {
   const found = {};
-  for (const width of [360, 400, 768, 1280]) {
+  for (const width of [360, 400, 768, 981, 1280]) {
     const { page, errors, close } = await openApp({ width, height: 800 });
     for (const entry of PAGES) {
       await visit(page, entry);
       const problems = await page.evaluate(reachProblems);
-      if (problems.length) found[`${entry.page} at ${width} px`] = problems;
+      if (problems.length) found[`${entry.name ?? entry.page} at ${width} px`] = problems;
     }
     const { master, meter, meterBox: [meterWidth, meterHeight] } = await page.evaluate(transportGauges);
     if (!master) found[`master volume at ${width} px`] = 'not in the window';
@@ -262,7 +291,7 @@ test('on every page, at a narrow and a wide window, all text is large enough and
     for (const entry of PAGES) {
       await visit(page, entry);
       const problems = await page.evaluate(readabilityProblems, READABLE);
-      if (problems.length) found[`${entry.page} at ${width} px`] = problems;
+      if (problems.length) found[`${entry.name ?? entry.page} at ${width} px`] = problems;
     }
     assert.deepEqual(errors, []);
     await close();
@@ -289,8 +318,17 @@ test('Play, Pause and Continue keep the button\'s size, so nothing beside it mov
     assert.deepEqual(await page.evaluate(transportBoxes), stopped, `playing at ${width} px`);
     await pressPlay(page, 'Продолжить');
     assert.deepEqual(await page.evaluate(transportBoxes), stopped, `paused at ${width} px`);
-    const label = await page.locator('#play').evaluate((button) => button.scrollWidth <= button.clientWidth);
-    assert.ok(label, `the longest label fits at ${width} px`);
+    const fits = await page.locator('#play').evaluate((button) => {
+      const style = getComputedStyle(button);
+      const box = button.getBoundingClientRect();
+      const left = box.left + parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft);
+      const right = box.right - parseFloat(style.borderRightWidth) - parseFloat(style.paddingRight);
+      return [...button.children].every((part) => {
+        const { left: from, right: to } = part.getBoundingClientRect();
+        return from >= left - 0.5 && to <= right + 0.5;
+      });
+    });
+    assert.ok(fits, `the longest label fits inside the button at ${width} px`);
     assert.deepEqual(errors, []);
     await close();
   }
@@ -318,7 +356,8 @@ test('while the patterns play, the three cards and the bell stage are all in vie
   assert.equal(boxes.cards.length, 3);
   for (const [name, box] of [...boxes.cards.map((card, g) => [`card ${g}`, card]), ['stage', boxes.stage]]) {
     assert.ok(box.top >= 0 && box.left >= 0 && box.right <= 1280, `${name} in the window: ${JSON.stringify(box)}`);
-    assert.ok(box.bottom <= boxes.transport.top, `${name} above the transport bar: ${box.bottom} > ${boxes.transport.top}`);
+    // The space kept for the bar is measured in whole pixels.
+    assert.ok(box.bottom <= boxes.transport.top + 1, `${name} above the transport bar: ${box.bottom} > ${boxes.transport.top}`);
   }
   for (const [g, card] of boxes.cards.entries()) assert.ok(card.bottom <= boxes.stage.top, `card ${g} not under the stage`);
   assert.deepEqual(errors, []);
