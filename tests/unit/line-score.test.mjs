@@ -157,6 +157,29 @@ test('lineScoreSVG: each note on the page is its own group on its voice line, of
   assert.doesNotMatch(markup, /playhead|data-note="/);
 });
 
+// Each row: name, score overrides, the sideways stretch its texts need.
+const textStretches = [
+  ['a score that fits its layout leaves its texts alone', {}, null],
+  ['a squeezed score widens its texts back about their anchors', {
+    events: [{ beat: 7.98, bell: 1, voice: 1, index: 0 }, { beat: 7.99, bell: 1, voice: 1, index: 1 }],
+  }, 820.225 / 800],
+];
+for (const [name, overrides, stretch] of textStretches) {
+  test(`lineScoreSVG: ${name}`, () => {
+    const markup = String(lineScoreSVG(lineScoreGeometry(svgScore(overrides), 800)));
+    const texts = [...markup.matchAll(/<text x="([\d.]+)"[^>]*?(?: transform="matrix\(([\d.]+) 0 0 1 (-?[\d.]+) 0\)")?>/g)];
+    assert.equal(texts.length, 3 + 8);
+    for (const [, x, k, shift] of texts) {
+      if (stretch === null) {
+        assert.equal(k, undefined);
+      } else {
+        assert.ok(Math.abs(Number(k) - stretch) < 1e-9, `stretch ${k}`);
+        assert.ok(Math.abs(Number(shift) + (stretch - 1) * Number(x)) < 1e-9, `the anchor at ${x} stays`);
+      }
+    }
+  });
+}
+
 test('lineScoreSVG: the big group carries voice 1 on the bottom line', () => {
   const markup = String(lineScoreSVG(lineScoreGeometry(svgScore({ group: 2, events: [{ beat: 0, bell: 12, voice: 1, index: 0 }] }))));
   assert.match(markup, /<text x="10" y="69">1<\/text>/);

@@ -178,12 +178,19 @@ function noteMarkup(note, editing) {
   return html`<g class="${note.selected ? 'note selected-note' : 'note'}" data-note-bell="${note.bell}" data-beat="${note.beat}" data-attack="${note.attack}"${editAttributes}><ellipse cx="${x}" cy="${y}" rx="${HEAD_RX}" ry="${HEAD_RY}" transform="rotate(${HEAD_TILT} ${x} ${y})"/><line class="stem" x1="${x + STEM_X}" x2="${x + STEM_X}" y1="${y}" y2="${stemTop}"/>${note.flagged ? html`<path class="flag" d="M ${x + STEM_X} ${stemTop} ${FLAG}"/>` : ''}<circle cx="${x}" cy="${y}" r="${TOUCH_RADIUS}" fill="transparent"/></g>`;
 }
 
+// A score wider than its layout is squeezed sideways into it (preserveAspectRatio "none");
+// its texts are widened back about their anchor by `stretch`, so they keep their shape.
+function unsqueezed(x, stretch) {
+  return stretch === 1 ? '' : html` transform="${`matrix(${stretch} 0 0 1 ${x - stretch * x} 0)`}"`;
+}
+
 // The line score as SVG markup, drawn from its geometry.
 export function lineScoreSVG(geometry) {
   const { group, name, left, pad, width, viewWidth, right, timeMap, bottom, height, layoutWidth, editing, cursor } = geometry;
-  const lines = geometry.lines.map((line) => html`<line x1="${LINE_START}" x2="${right}" y1="${line.y}" y2="${line.y}"/><text x="${LABEL_X}" y="${line.y + LABEL_DROP}">${line.label}</text>`);
+  const stretch = viewWidth / layoutWidth;
+  const lines = geometry.lines.map((line) => html`<line x1="${LINE_START}" x2="${right}" y1="${line.y}" y2="${line.y}"/><text x="${LABEL_X}" y="${line.y + LABEL_DROP}"${unsqueezed(LABEL_X, stretch)}>${line.label}</text>`);
   const barLines = geometry.barLines.map((bar) => html`<line class="bar" data-beat="${bar.beat}" x1="${bar.x}" x2="${bar.x}" y1="${bar.y1}" y2="${bar.y2}"/>`);
-  const beatNumbers = geometry.beatNumbers.map((number) => html`<text x="${number.x}" y="${BEAT_NUMBER_Y}" text-anchor="middle">${number.text}</text>`);
+  const beatNumbers = geometry.beatNumbers.map((number) => html`<text x="${number.x}" y="${BEAT_NUMBER_Y}" text-anchor="middle"${unsqueezed(number.x, stretch)}>${number.text}</text>`);
   const notes = geometry.notes.map((note) => noteMarkup(note, editing));
   const head = cursor.visible ? html`<rect id="playhead${group}" class="head" x="${cursor.x}" y="${cursor.y}" width="${cursor.width}" height="${cursor.height}" rx="${CURSOR_RADIUS}"/>` : '';
 

@@ -6,6 +6,7 @@ import { scoreButton } from '../shell/score-link.mjs';
 import { bellLabel, currentWeights } from '../model/sound-set.mjs';
 import { bankPicker } from './bank-picker.mjs';
 import { KEY_CAPS } from './bell-keys.mjs';
+import { keyMap } from './key-map.mjs';
 
 export const RECORDING_HELP = 'Нажимайте на колокола мышью или касанием. На клавиатуре используйте A S D, Q W E R T Y U I O P, [ ] — слева направо по звукоряду. Раскладка клавиатуры не важна. Красная кнопка завершает запись.';
 
@@ -71,9 +72,12 @@ export function bellStage(s, where) {
     <div class="stage-row" role="group" aria-label="Колокола в выбранном порядке" data-keep-scroll="stage">
       ${order.map((bell, position) => bellSlot(s, bell, position, kilograms[bell]))}
     </div>
-    <p class="stage-caption">
-      <span>Колокол — удар · ✓ / + — участие в звукоряде</span>
-      <span class="stage-count">${inUse} из 15 включены</span>
-    </p>
+    <div class="stage-foot">
+      ${keyMap({ order, assign: s.config.assign })}
+      <p class="stage-caption">
+        <span>Колокол — удар · ✓ / + — участие в звукоряде</span>
+        <span class="stage-count">${inUse} из 15 включены</span>
+      </p>
+    </div>
   </section>`;
 }
