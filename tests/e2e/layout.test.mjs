@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { servedApp } from '../support/app.mjs';
-import { collectPageErrors } from '../support/browser.mjs';
+import { collectPageErrors, exposeApp } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 
 const app = servedApp();
@@ -35,6 +35,8 @@ const PAGES = [
   { page: 'factory', clicks: [navEntry('factory')] },
   { page: 'about', clicks: [navEntry('about')] },
   { page: 'score', name: 'score with schemas', clicks: [HOME], movement: 'schema' },
+  // Stays off for the rest of the visits: it comes last.
+  { page: 'score', name: 'score with a group switched off', clicks: [HOME, '[data-group-switch="1"]'] },
 ];
 
 const READY_MS = 10_000;
@@ -57,7 +59,8 @@ async function visit(page, { page: id, take = null, clicks, movement }) {
     if (selector.startsWith('#navigation .nav-entry') && collapsed) await page.click('#navToggle');
     await page.click(selector, { timeout: READY_MS });
   }
-  await page.waitForFunction(async (expected) => (await import('/app.js')).app.s.page === expected, id, { timeout: READY_MS });
+  await exposeApp(page);
+  await page.waitForFunction((expected) => window.testApp.s.page === expected, id, { timeout: READY_MS });
   if (movement) {
     await page.locator('[data-section="view"] summary').click();
     await page.selectOption('#movement', movement);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { servedApp } from '../support/app.mjs';
-import { collectPageErrors } from '../support/browser.mjs';
+import { collectPageErrors, exposeApp } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 
 const app = servedApp();
@@ -86,8 +86,9 @@ test('seek, ±5 s and stop move the position; the mixer follows the seek', async
   await page.click('#play');
   assert.equal(await page.locator('#play .play-label').textContent(), 'Продолжить');
   // Reports sent before the mixer paused are still on their way: wait until a paused one is applied.
-  await page.waitForFunction(async () => {
-    const { playback } = (await import('/app.js')).app;
+  await exposeApp(page);
+  await page.waitForFunction(() => {
+    const { playback } = window.testApp;
     const last = window.heard.filter((m) => m.type === 'state').at(-1);
     return !last.playing && playback.beat === last.beat;
   });
@@ -230,7 +231,8 @@ test('choosing another bank while playing keeps playing and sounds the new bells
   await listen(page);
   const transportId = await page.evaluate(async () => (await import('/app.js')).app.audio.transportId);
   await page.locator('#sceneBank').selectOption('4');
-  await page.waitForFunction(async () => (await import('/app.js')).app.sounds.soundsLoaded());
+  await exposeApp(page);
+  await page.waitForFunction(() => window.testApp.sounds.soundsLoaded());
   const strikesBefore = (await heardOf(page, 'strike')).length;
   await page.waitForFunction((n) => window.heard.filter((m) => m.type === 'strike').length > n + 2, strikesBefore);
   assert.equal(await page.evaluate(() => document.body.classList.contains('is-playing')), true);

@@ -22,3 +22,9 @@ export function collectPageErrors(page) {
   });
   return errors;
 }
+
+// Playwright's waitForFunction counts a returned promise as truthy, so its predicates must be
+// synchronous: this puts the page's composed objects where such a predicate can read them.
+export function exposeApp(page) {
+  return page.evaluate(async () => { window.testApp = (await import('/app.js')).app; });
+}
