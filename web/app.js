@@ -73,7 +73,7 @@ const transport = createTransport({
   loadSounds: sounds.loadCurrent,
   patterns: { selectedRecords: () => training.selectedRecords(), randomCommand: () => training.randomCommand() },
   frame,
-  score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts() },
+  score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts(), revealScores: () => score.revealScores() },
   redraw,
 });
 const training = createTraining({

@@ -337,14 +337,14 @@ test('Play, Pause and Continue keep the button\'s size, so nothing beside it mov
   }
 });
 
-test('while the patterns play, the three cards and the bell stage are all in view above the transport bar', async () => {
+test('Play at the top of the page brings the three cards into view, with the bell stage above the transport bar', async () => {
   const { page, errors, close } = await openApp({ width: 1280, height: 800 });
   await pressPlay(page, 'Пауза');
   await page.waitForFunction(() => document.body.classList.contains('is-playing'), null, { timeout: READY_MS });
-  await page.evaluate(() => {
+  await page.waitForFunction(() => {
     const cards = document.getElementById('groupCards').getBoundingClientRect();
-    window.scrollTo({ top: window.scrollY + cards.top - 8, behavior: 'instant' });
-  });
+    return cards.top >= 0 && cards.bottom <= document.querySelector('.score-stage').getBoundingClientRect().top;
+  }, null, { timeout: READY_MS });
   const boxes = await page.evaluate(() => {
     const box = (element) => {
       const { top, bottom, left, right } = element.getBoundingClientRect();

@@ -12,6 +12,8 @@ const NOTATION_NOTE = html`<h2>Об особенностях нотной зап
   <p>Ради их сохранения запись длительностей и пауз местами условна и может отступать от академических правил нотации.</p>
   <p>Длительность ноты здесь не обозначает время естественного звучания колокола.</p>`;
 
+const REVEAL_MARGIN_PX = 4;
+
 // `parts`: what other features put on a card (see group-cards.mjs).
 export function createScore({ s, persist, session, playback, parts }) {
   const pages = createPageModel({ s, session, playback });
@@ -83,6 +85,17 @@ export function createScore({ s, persist, session, playback, parts }) {
     });
   }
 
+  // When playing starts, the bell stage takes the foot of a large window (see style.css):
+  // scores it would cover are brought up into view, unless the page is already past them.
+  function revealScores() {
+    const holder = document.getElementById('groupCards');
+    const stage = document.querySelector('.score-stage');
+    if (!holder || !stage || getComputedStyle(stage).position !== 'sticky') return;
+    const { top, bottom } = holder.getBoundingClientRect();
+    const covered = bottom - stage.getBoundingClientRect().top;
+    if (covered > 0 && top > REVEAL_MARGIN_PX) window.scrollBy({ top: Math.min(top - REVEAL_MARGIN_PX, Math.ceil(covered)), behavior: 'smooth' });
+  }
+
   // A window crossing the narrow width also changes the span, so the page buttons follow.
   const widths = new ResizeObserver(() => {
     cards.fitScores();
@@ -109,6 +122,7 @@ export function createScore({ s, persist, session, playback, parts }) {
     followPlayback: cursor.follow,
     markSounding: cursor.markSounding,
     forgetPageStarts: cursor.forgetPageStarts,
+    revealScores,
     register,
   };
 }

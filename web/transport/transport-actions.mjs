@@ -15,8 +15,8 @@ const composition = (take) => ({ events: take.events, length: take.length });
 
 // `audio`: the audio host; `loadSounds()` loads the current sounds into the mixer;
 // `patterns`: the selected pattern records and the randomizer's command; `frame`: the visual
-// frame; `score`: the page span and the page starts it follows; `redraw`: the page, the group
-// cards and the transport bar.
+// frame; `score`: the page span, the page starts it follows and the scores to show at a start;
+// `redraw`: the page, the group cards and the transport bar.
 export function createTransport({ s, persist, session, playback, audio, work, loadSounds, patterns, frame, score, redraw }) {
   const sendConfig = () => audio.send(configCommand(s.config));
 
@@ -35,6 +35,7 @@ export function createTransport({ s, persist, session, playback, audio, work, lo
       playback.pageBeat = pageOf(playback.beat, score.span());
       score.forgetPageStarts();
       redraw.page();
+      score.revealScores();
     });
   }
 
