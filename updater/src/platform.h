@@ -36,6 +36,9 @@ extern const std::size_t processNameLimit;
 
 // The comparable form of a path: symbolic links resolved where possible, absolute, clean.
 fs::path canonical(const fs::path& path);
+// Whether two file names or paths name the same thing as this system compares them: letter
+// for letter where names are case-sensitive, without regard to case where they are not.
+bool sameName(std::string_view a, std::string_view b);
 
 using Sha256 = std::array<std::uint8_t, 32>;
 Sha256 sha256(std::span<const std::uint8_t> data);
@@ -43,6 +46,7 @@ std::uint32_t randomNumber();
 
 // --- Files. Failures carry the operation, the path and the system's own text.
 
+// Reads a regular file whole; anything else (a pipe, a device) is refused at once.
 Error readFile(const fs::path& path, Bytes& contents);
 // Creates the folder and any missing parents, mode 0755.
 Error createFolders(const fs::path& folder);
@@ -50,6 +54,14 @@ Error createFolders(const fs::path& folder);
 Error exists(const fs::path& path, bool& found);
 // Deletes a file; a missing file is not an error.
 Error removeFile(const fs::path& path);
+
+// A regular file directly in a folder: its name and when it was last written.
+struct FolderFile {
+  std::string name;
+  fs::file_time_type modified;
+};
+// The regular files directly in a folder; links, folders and devices are left out.
+Error regularFilesIn(const fs::path& folder, std::vector<FolderFile>& files);
 // The system's rename, replacing whatever stands at `to`.
 Error renameReplacing(const fs::path& from, const fs::path& to);
 

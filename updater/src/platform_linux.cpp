@@ -221,6 +221,8 @@ class LinuxProcessTable final : public ProcessTable {
 
 }  // namespace
 
+bool sameName(std::string_view a, std::string_view b) { return a == b; }
+
 fs::path canonical(const fs::path& path) {
   std::error_code error;
   fs::path resolved = fs::canonical(path, error);
@@ -250,8 +252,12 @@ std::uint32_t randomNumber() {
 }
 
 Error readFile(const fs::path& path, Bytes& contents) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a pipe with no writer does not wait for one.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return failure("open", path, errno);
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) return failure("stat", path, errno);
+  if (!S_ISREG(status.st_mode)) return "read " + path.string() + ": not a regular file";
   contents.clear();
   std::array<std::uint8_t, 65536> block{};
   for (;;) {
@@ -289,6 +295,19 @@ Error exists(const fs::path& path, bool& found) {
 Error removeFile(const fs::path& path) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return std::nullopt;
   return failure("remove", path, errno);
+}
+
+Error regularFilesIn(const fs::path& folder, std::vector<FolderFile>& files) {
+  files.clear();
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code statusError;
+    if (!entry->is_regular_file(statusError) || entry->is_symlink(statusError)) continue;
+    const auto modified = entry->last_write_time(statusError);
+    if (!statusError) files.push_back({entry->path().filename().string(), modified});
+  }
+  if (error) return "list " + folder.string() + ": " + error.message();
+  return std::nullopt;
 }
 
 Error renameReplacing(const fs::path& from, const fs::path& to) {

@@ -1,19 +1,17 @@
 #include "process_scan.h"
 
-#include "names.h"
-
 namespace velarin::updater {
 
 namespace {
 
 // The process list may report names cut short, so both sides are compared at that length.
 bool sameProcessName(std::string_view listed, std::string_view wanted) {
-  return equalFold(listed.substr(0, platform::processNameLimit), wanted.substr(0, platform::processNameLimit));
+  return platform::sameName(listed.substr(0, platform::processNameLimit), wanted.substr(0, platform::processNameLimit));
 }
 
 bool runsTarget(platform::RunningProcess& process, const std::string& canonicalTarget) {
   const auto image = process.imagePath();
-  return image && equalFold(platform::canonical(*image).string(), canonicalTarget);
+  return image && platform::sameName(platform::canonical(*image).string(), canonicalTarget);
 }
 
 Error endProcess(platform::RunningProcess& process) {

@@ -62,7 +62,25 @@ Error swapIn(const fs::path& written, const fs::path& target, const fs::path& ba
   return "update failed; previous executable restored: " + *swapError;
 }
 
+// Best effort: a leftover that cannot be listed or removed does not stop the update.
+void removeStaleTemporaries(const fs::path& folder) {
+  std::vector<platform::FolderFile> files;
+  if (platform::regularFilesIn(folder, files)) return;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& file : files) {
+    if (isStaleTemporary(file.name, file.modified, now)) platform::removeFile(folder / file.name);
+  }
+}
+
 }  // namespace
+
+bool isStaleTemporary(std::string_view name, fs::file_time_type modified, fs::file_time_type now) {
+  const auto& suffix = platform::executableSuffix;
+  if (!name.starts_with(temporaryPrefix) || !name.ends_with(suffix)) return false;
+  const auto number = name.substr(temporaryPrefix.size(), name.size() - temporaryPrefix.size() - suffix.size());
+  const bool ours = !number.empty() && std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+  return ours && now - modified > staleTemporaryAge;
+}
 
 bool isExecutablePayload(std::span<const std::uint8_t> payload) {
   const auto& magic = platform::executableMagic;
@@ -85,6 +103,7 @@ Error installExecutable(const fs::path& payload, const fs::path& target, const R
 
   const fs::path folder = target.parent_path();
   if (auto error = platform::createFolders(folder)) return error;
+  removeStaleTemporaries(folder);
   const auto temporary = platform::createTemporary(folder, temporaryPrefix, platform::executableSuffix);
   if (temporary.error) return temporary.error;
   const TemporaryFileGuard guard(temporary.path);

@@ -1,6 +1,7 @@
 // Puts a new executable in place of the old one: written beside it and flushed, read back
 // and compared by digest, the old one moved aside, the new one swapped in and the old one
-// put back if the swap fails. No temporary file survives, whatever happens.
+// put back if the swap fails. No temporary file survives, and one that an update killed on
+// the way left behind is cleared by the next.
 #pragma once
 
 #include "platform.h"
@@ -12,6 +13,8 @@ namespace velarin::updater {
 inline constexpr std::size_t minimumPayloadSize = 64;
 inline constexpr std::string_view temporaryPrefix = ".velarin-update-";
 inline constexpr std::string_view backupSuffix = ".previous";
+// A temporary file of ours this old belongs to no update still running.
+inline constexpr std::chrono::seconds staleTemporaryAge{60};
 
 using Rename = std::function<Error(const fs::path& from, const fs::path& to)>;
 using FileReader = std::function<Error(const fs::path& path, Bytes& contents)>;
@@ -20,6 +23,10 @@ using FileReader = std::function<Error(const fs::path& path, Bytes& contents)>;
 bool isExecutablePayload(std::span<const std::uint8_t> payload);
 
 fs::path backupPath(const fs::path& target);
+
+// Whether a file of the target's folder is a temporary of ours that an update killed on the
+// way left behind: our prefix, our random number, the system's suffix, written over a minute ago.
+bool isStaleTemporary(std::string_view name, fs::file_time_type modified, fs::file_time_type now);
 
 // `rename` is the system's rename-with-replace and `readBack` reads the written copy for
 // verification; tests pass their own to make either fail.

@@ -102,6 +102,11 @@ TEST_P(AppProcesses, FindsAndEndsOnlyCopiesOfTheTarget) {
 FakeProcess named(std::string name) { return {.name = std::move(name)}; }
 FakeProcess runningFrom(fs::path image) { return {.image = std::move(image)}; }
 
+// Where names are case-sensitive, a name or path in another case is another program.
+const bool caseBlind = platform::sameName("Velarin", "VELARIN");
+const std::set<platform::ProcessId> firstIfCaseBlind =
+    caseBlind ? std::set<platform::ProcessId>{0} : std::set<platform::ProcessId>{};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppProcesses,
     ::testing::Values(
@@ -109,12 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"CopyFoundInCheckModeIsLeftRunning", {FakeProcess{}}, false, true},
         ScanCase{"CopyIsTerminatedInCloseMode", {FakeProcess{}}, true, true, std::nullopt, {0}},
         ScanCase{"CopyThatEndedMeanwhileIsNotTerminated", {FakeProcess{.ended = true}}, true, true},
-        ScanCase{"NamesAndPathsComparedWithoutCase",
-                 {FakeProcess{.name = "VELARIN", .image = "/no-such-velarin/APP/velarin"}},
+        ScanCase{"NameInAnotherCase", {named("VELARIN")}, true, caseBlind, std::nullopt, firstIfCaseBlind},
+        ScanCase{"PathInAnotherCase",
+                 {runningFrom("/no-such-velarin/APP/Velarin")},
                  true,
-                 true,
+                 caseBlind,
                  std::nullopt,
-                 {0}},
+                 firstIfCaseBlind},
         ScanCase{"PathsComparedInCanonicalForm", {runningFrom("/no-such-velarin//app/./x/../Velarin")}, false, true},
         ScanCase{"OtherInstallationIsUntouched", {runningFrom("/no-such-velarin/other/Velarin")}, true, false},
         ScanCase{"OtherProgramIsNotOpened", {named("Velarin-old"), named("bash")}, true, false},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -179,15 +180,41 @@ TEST_F(UpdaterProgram, ReportsABadPayloadAndKeepsTheTarget) {
   writeBytes(target, oldBytes);
   writeBytes(temp.path() / "text", Bytes(100, 'x'));
   const fs::path missing = temp.path() / "missing";
+  // A pipe that nobody writes to would block a reader for ever; a device would never end.
+  const fs::path pipe = temp.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const std::vector<std::pair<fs::path, std::string>> cases{
       {temp.path() / "text", "invalid executable payload\n"},
-      {missing, "open " + missing.string() + ": No such file or directory\n"}};
+      {missing, "open " + missing.string() + ": No such file or directory\n"},
+      {pipe, "read " + pipe.string() + ": not a regular file\n"},
+      {"/dev/zero", "read /dev/zero: not a regular file\n"}};
   for (const auto& [bad, message] : cases) {
     const auto run = runUpdater({bad.string(), target.string(), "close"});
     EXPECT_EQ(run.exitCode, 20);
     EXPECT_EQ(run.output, message);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(readBytes(target), oldBytes);
+  }
+}
+
+// An update killed on the way leaves its temporary file; the next update clears those of
+// ours that are over a minute old and nothing else.
+TEST_F(UpdaterProgram, ClearsTemporaryFilesThatAKilledUpdateLeftBehind) {
+  writeBytes(target, oldBytes);
+  const auto placeAged = [&](const std::string& name, std::chrono::seconds age) {
+    writeBytes(app / name, Bytes(10, 'x'));
+    fs::last_write_time(app / name, fs::file_time_type::clock::now() - age);
+  };
+  placeAged(".velarin-update-1234567", std::chrono::seconds(120));
+  placeAged(".velarin-update-7654321", std::chrono::seconds(5));
+  placeAged(".velarin-update-notes", std::chrono::seconds(120));
+  placeAged("notes.txt", std::chrono::seconds(120));
+  const auto run = runUpdater({payload.string(), target.string(), "close"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(fs::exists(app / ".velarin-update-1234567"));
+  for (const char* kept : {".velarin-update-7654321", ".velarin-update-notes", "notes.txt"}) {
+    EXPECT_TRUE(fs::exists(app / kept)) << kept;
+    fs::remove(app / kept);  // the fixture checks that no temporary is left
   }
 }
 
@@ -215,8 +242,7 @@ TEST_P(CheckWhileRunning, ExitsWith10AndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Spellings, CheckWhileRunning,
                          ::testing::Values(SpellingCase{"AsStarted", "app/Velarin"},
                                            SpellingCase{"Unclean", "./app/../app//Velarin"},
-                                           SpellingCase{"ThroughALink", "link/Velarin"},
-                                           SpellingCase{"OtherCase", "app/VELARIN"}),
+                                           SpellingCase{"ThroughALink", "link/Velarin"}),
                          [](const auto& info) { return info.param.name; });
 
 // The system keeps a copy running after its file is replaced; it still runs from the target.
@@ -241,6 +267,20 @@ TEST_F(UpdaterProgram, CloseTerminatesTheCopyThenReplacesIt) {
   EXPECT_EQ(endingSignal(copy), SIGKILL);
   EXPECT_EQ(readBytes(target), payloadBytes);
   EXPECT_FALSE(fs::exists(target.string() + ".previous"));
+}
+
+// File names here are case-sensitive: a path in another case is another file, and the copy
+// running from the target's spelling is another program, left running.
+TEST_F(UpdaterProgram, ACopyRunningFromAPathThatDiffersOnlyInCaseIsUntouched) {
+  const pid_t copy = startCopy(target);
+  ASSERT_GT(copy, 0);
+  const fs::path otherCase = app / "VELARIN";
+  const auto run = runUpdater({payload.string(), otherCase.string(), "close"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, replaced);
+  EXPECT_TRUE(isRunning(copy));
+  EXPECT_EQ(readBytes(otherCase), payloadBytes);
+  EXPECT_EQ(readBytes(target), oldBytes);
 }
 
 class CopyElsewhere : public UpdaterProgram, public ::testing::WithParamInterface<std::string> {};

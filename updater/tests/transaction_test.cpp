@@ -197,5 +197,34 @@ INSTANTIATE_TEST_SUITE_P(
             "SwapFailsWithNothingToRestore", false, {1}, "update failed: refused 1", std::nullopt, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
+struct LeftoverCase {
+  std::string name;
+  std::string file;
+  std::chrono::seconds age;
+  bool stale;
+};
+
+class Leftovers : public ::testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(Leftovers, OnlyOurOwnOldTemporariesAreStale) {
+  const auto now = fs::file_time_type::clock::now();
+  const auto& row = GetParam();
+  EXPECT_EQ(isStaleTemporary(row.file, now - row.age, now), row.stale);
+}
+
+const std::string ours = std::string(temporaryPrefix) + "305419896" + std::string(platform::executableSuffix);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Leftovers,
+    ::testing::Values(LeftoverCase{"OursOverAMinuteOld", ours, std::chrono::seconds(61), true},
+                      LeftoverCase{"OursOfAnUpdateStillRunning", ours, std::chrono::seconds(59), false},
+                      LeftoverCase{"PrefixWithoutANumber", std::string(temporaryPrefix), std::chrono::hours(1), false},
+                      LeftoverCase{"PrefixWithWords", std::string(temporaryPrefix) + "notes", std::chrono::hours(1),
+                                   false},
+                      LeftoverCase{"TheTarget", "Velarin", std::chrono::hours(1), false},
+                      LeftoverCase{"ItsBackup", "Velarin.previous", std::chrono::hours(1), false},
+                      LeftoverCase{"ANumberOfOthers", ".other-update-123", std::chrono::hours(1), false}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace velarin::updater
