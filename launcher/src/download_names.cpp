@@ -43,6 +43,43 @@ bool isReservedDeviceName(std::string_view name) {
              kNumberedReservedNames.end();
 }
 
+// Code points that continue the character before them: combining marks, the zero-width
+// joiner, variation selectors, emoji modifiers and tags.
+bool continuesCharacter(char32_t cp) {
+  constexpr std::array<std::pair<char32_t, char32_t>, 9> kRanges{{{0x0300, 0x036F},
+                                                                  {0x1AB0, 0x1AFF},
+                                                                  {0x1DC0, 0x1DFF},
+                                                                  {0x200D, 0x200D},
+                                                                  {0x20D0, 0x20FF},
+                                                                  {0xFE00, 0xFE0F},
+                                                                  {0xFE20, 0xFE2F},
+                                                                  {0x1F3FB, 0x1F3FF},
+                                                                  {0xE0020, 0xE007F}}};
+  return std::any_of(kRanges.begin(), kRanges.end(),
+                     [cp](const auto& range) { return cp >= range.first && cp <= range.second; });
+}
+
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+// The longest start of `base` within `budget` bytes that ends between two whole characters.
+// `base` is well-formed UTF-8 (the name was checked).
+std::string_view shortenedBase(std::string_view base, std::size_t budget) {
+  if (base.size() <= budget) return base;
+  std::vector<std::size_t> starts;
+  std::vector<char32_t> codePoints;
+  for (std::size_t i = 0; i < base.size();) {
+    const Utf8Sequence sequence = utf8SequenceAt(base, i);
+    starts.push_back(i);
+    codePoints.push_back(sequence.codePoint);
+    i += std::max<std::size_t>(sequence.length, 1);
+  }
+  const auto endOf = [&](std::size_t kept) { return kept < starts.size() ? starts[kept] : base.size(); };
+  std::size_t kept = 0;
+  while (endOf(kept + 1) <= budget) ++kept;
+  while (kept > 0 && (continuesCharacter(codePoints[kept]) || codePoints[kept - 1] == kZeroWidthJoiner)) --kept;
+  return base.substr(0, endOf(kept));
+}
+
 }  // namespace
 
 bool validDownloadName(std::string_view name) {
@@ -63,8 +100,9 @@ NameParts splitExtension(std::string_view name) {
 }
 
 std::string candidateName(const NameParts& parts, int attempt) {
-  if (attempt == 0) return std::string(parts.base) + std::string(parts.extension);
-  return std::string(parts.base) + " (" + std::to_string(attempt) + ")" + std::string(parts.extension);
+  const std::string suffix = (attempt == 0 ? "" : " (" + std::to_string(attempt) + ")") + std::string(parts.extension);
+  const std::size_t budget = kMaxNameBytes > suffix.size() ? kMaxNameBytes - suffix.size() : 0;
+  return std::string(shortenedBase(parts.base, budget)) + suffix;
 }
 
 }  // namespace velarin

@@ -15,7 +15,11 @@ struct NameParts {
 };
 NameParts splitExtension(std::string_view name);
 
-// Attempt 0 is the name itself; attempt n is "base (n).ext".
+// The longest file name the file systems here take, in bytes of UTF-8.
+inline constexpr std::size_t kMaxNameBytes = 255;
+
+// Attempt 0 is the name itself; attempt n is "base (n).ext". A base too long for the name to
+// fit kMaxNameBytes is shortened by whole characters; the extension always stays.
 std::string candidateName(const NameParts& parts, int attempt);
 
 }  // namespace velarin

@@ -92,6 +92,16 @@ describe('downloads', () => {
     assert.equal(await readFile(path.join(downloads, 'Мой звон.mp3'), 'utf8'), 'old');
   });
 
+  test('a name too long for the file system is saved shortened, its extension and number kept', async () => {
+    const long = 'я'.repeat(146); // 150 characters with the extension, 296 bytes
+    const first = await save(`${long}.mp3`, 'one');
+    assert.equal(first.status, 200);
+    assert.equal(path.basename(JSON.parse(first.text).path), `${'я'.repeat(125)}.mp3`);
+    const second = JSON.parse((await save(`${long}.mp3`, 'two')).text).path;
+    assert.equal(path.basename(second), `${'я'.repeat(123)} (1).mp3`);
+    assert.equal(await readFile(second, 'utf8'), 'two');
+  });
+
   test('an empty body saves an empty file; bad names are refused', async () => {
     const { path: saved } = JSON.parse((await save('пусто.wav', '')).text);
     assert.equal((await stat(saved)).size, 0);

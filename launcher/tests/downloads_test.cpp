@@ -63,6 +63,35 @@ TEST(DownloadNames, Candidates) {
   EXPECT_EQ(candidateName(splitExtension("a.b.wav"), 9999), "a.b (9999).wav");
 }
 
+// Names too long for the file system lose whole characters from the end of the base, never
+// the extension or the number, and never half a character.
+TEST(DownloadNames, LongNamesAreShortenedToFit) {
+  const std::string e = "e\u0301";               // e and a combining acute: one character
+  const std::string family = "👨\u200d👩\u200d👧";  // one emoji of three joined
+  const struct {
+    std::string name;
+    int attempt;
+    std::string expected;
+  } cases[] = {
+      {repeated("я", 125) + ".mp3", 0, repeated("я", 125) + ".mp3"},  // 254 bytes: as it is
+      {repeated("я", 126) + ".mp3", 0, repeated("я", 125) + ".mp3"},  // 256 bytes: one letter less
+      {repeated("я", 150) + ".wav", 0, repeated("я", 125) + ".wav"},
+      {repeated("я", 150) + ".wav", 12, repeated("я", 123) + " (12).wav"},
+      {"a" + repeated("я", 126) + ".mp3", 0, "a" + repeated("я", 125) + ".mp3"},
+      // The mark does not fit, so its letter goes too; a whole one at the edge stays.
+      {repeated("я", 125) + e + ".mp3", 0, repeated("я", 125) + ".mp3"},
+      {"aa" + repeated("я", 123) + e + "я.mp3", 0, "aa" + repeated("я", 123) + e + ".mp3"},
+      // The cut would fall inside the joined emoji: all of it goes; one that fits stays whole.
+      {repeated("я", 119) + family + ".mp3", 0, repeated("я", 119) + ".mp3"},
+      {repeated("я", 116) + family + "я.mp3", 0, repeated("я", 116) + family + ".mp3"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = candidateName(splitExtension(c.name), c.attempt);
+    EXPECT_EQ(name, c.expected) << c.name.size() << " bytes, attempt " << c.attempt;
+    EXPECT_LE(name.size(), kMaxNameBytes);
+  }
+}
+
 TEST(JsonText, Escapes) {
   const struct {
     std::string_view text, json;
