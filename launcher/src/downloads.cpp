@@ -132,7 +132,7 @@ std::optional<fs::path> DownloadTable::find(const std::string& id) const {
 bool requestAllowed(const RequestHead& request, std::string_view listenAddress) {
   const std::string origin = "http://" + std::string(listenAddress);
   return request.method_string() == "POST" && request[http::field::host] == listenAddress &&
-         request[http::field::origin] == origin && request["X-Rovez-Request"] == "1";
+         request[http::field::origin] == origin && request[kRequestGuardField] == "1";
 }
 
 void registerDownloads(Router& router, std::string_view listenAddress, DownloadTable& table) {

@@ -2,6 +2,7 @@
 
 #include "app_constants.h"
 #include "platform.h"
+#include "request_head.h"
 #include "run_async.h"
 
 #include <boost/beast/core.hpp>
@@ -96,6 +97,8 @@ class Session {
       const beast::error_code ec =
           runAsync(*context_, [&](auto done) { http::async_read_header(stream_, buffer_, head, done); });
       if (ec) return refuse(ec);
+      if (ambiguousRequest(head.get())) return answerBadRequest();
+      toOriginForm(head.get());
 
       BodyParser parser{std::move(head)};
       parser.body_limit(kNoBodyLimit);
@@ -120,6 +123,11 @@ class Session {
   void refuse(beast::error_code ec) {
     const bool unparsable = ec.category() == http::make_error_code(http::error::bad_target).category();
     if (!unparsable || ec == http::error::end_of_stream) return;
+    answerBadRequest();
+  }
+
+  // 400, and the connection closed: what follows the head cannot be trusted to be its body.
+  void answerBadRequest() {
     RequestHead request;
     request.version(11);
     Response response = errorResponse(request, http::status::bad_request, "400 Bad Request");

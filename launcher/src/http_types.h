@@ -14,6 +14,8 @@ namespace velarin {
 namespace http = boost::beast::http;
 
 inline constexpr std::string_view kContentTypeOptionsField = "X-Content-Type-Options";
+// The field the page adds to requests that change something (saving, revealing).
+inline constexpr std::string_view kRequestGuardField = "X-Rovez-Request";
 
 using RequestHead = http::request_header<>;
 using Response = http::response<http::vector_body<std::uint8_t>>;

@@ -115,6 +115,31 @@ describe('serving the bundle', () => {
     assert.equal((await fetch(`${ORIGIN}/api/id`)).status, 200);
   });
 
+  test('ambiguous requests get 400 and the connection closed; nothing after them is served', async () => {
+    const guarded = 'Origin: http://127.0.0.1:49771\r\nX-Rovez-Request: 1\r\n';
+    const smuggled = 'GET /api/id HTTP/1.1\r\nHost: 127.0.0.1:49771\r\n\r\n';
+    const cases = [
+      `POST /api/save?name=a.mp3 HTTP/1.1\r\nHost: 127.0.0.1:49771\r\nHost: evil.example\r\n${guarded}Content-Length: 1\r\n\r\nx`,
+      `POST /api/save?name=a.mp3 HTTP/1.1\r\nHost: 127.0.0.1:49771\r\n${guarded}Origin: http://evil.example\r\nContent-Length: 1\r\n\r\nx`,
+      `POST /api/save?name=a.mp3 HTTP/1.1\r\nHost: 127.0.0.1:49771\r\n${guarded}X-Rovez-Request: 1\r\nContent-Length: 1\r\n\r\nx`,
+      `POST /api/alive HTTP/1.1\r\nHost: 127.0.0.1:49771\r\nTransfer-Encoding: gzip\r\n\r\n${smuggled}`,
+      `POST /api/alive HTTP/1.1\r\nHost: 127.0.0.1:49771\r\nTransfer-Encoding: xchunked\r\n\r\n${smuggled}`,
+      `POST /api/alive HTTP/1.1\r\nHost: 127.0.0.1:49771\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n0\r\n\r\n${smuggled}`,
+    ];
+    for (const request of cases) {
+      const { answer } = await rawExchange(request);
+      assert.match(answer, /^HTTP\/1\.1 400 /, JSON.stringify(request.slice(0, 60)));
+      assert.equal(answer.match(/HTTP\/1\.1 /g).length, 1, 'one answer, and the connection closed');
+    }
+    assert.equal((await fetch(`${ORIGIN}/api/id`)).status, 200);
+  });
+
+  test('an absolute-form target is answered as its path', async () => {
+    const { answer } = await rawExchange('GET http://127.0.0.1:49771/api/id HTTP/1.1\r\nHost: elsewhere\r\nConnection: close\r\n\r\n');
+    assert.match(answer, /^HTTP\/1\.1 200 /);
+    assert.ok(answer.endsWith('Ombrel4'), answer);
+  });
+
   test('a client dribbling its headers is cut after 5 s while others are served', async () => {
     const slow = rawConnection();
     await within(2000, 'the slow client to connect', once(slow.socket, 'connect'));
