@@ -84,6 +84,8 @@ describe('downloads', () => {
   });
 
   test('names never clash', async () => {
+    // Run alone, no save has made the folder yet.
+    await mkdir(downloads, { recursive: true, mode: 0o700 });
     await writeFile(path.join(downloads, 'Мой звон.mp3'), 'old');
     await writeFile(path.join(downloads, 'Мой звон (1).mp3'), 'old');
     assert.equal(path.basename(JSON.parse((await save('Мой звон.mp3', 'new')).text).path), 'Мой звон (2).mp3');
