@@ -21,6 +21,11 @@ inline constexpr std::string_view kAppUrl = "http://127.0.0.1:49771/?build=3.0-2
 inline constexpr auto kProbeTimeout = 1s;
 inline constexpr std::size_t kProbeBodyLimit = 100;
 inline constexpr auto kReadHeaderTimeout = 5s;
+// A request body must keep coming: a pause this long ends it, and so does less than the
+// minimum rate on average once the rate window has passed.
+inline constexpr auto kBodyIdleTimeout = 10s;
+inline constexpr auto kBodyRateWindow = 30s;
+inline constexpr std::uint64_t kBodyMinimumBytesPerSecond = 1024;
 inline constexpr auto kIdleCheckPeriod = 15s;
 inline constexpr std::int64_t kIdleLimitSeconds = 120;
 

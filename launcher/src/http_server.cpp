@@ -8,6 +8,7 @@
 #include <boost/beast/core.hpp>
 
 #include <array>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -20,21 +21,18 @@ namespace beast = boost::beast;
 using tcp = net::ip::tcp;
 
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
-// What is left of a body the handler did not read is dropped up to this size, so the
-// connection can be kept; beyond it the connection is closed.
-constexpr std::uint64_t kUnreadBodyLimit = 1024 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 256 * 1024;
-constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::uint64_t kNoBodyLimit = std::numeric_limits<std::uint64_t>::max();
 
 using BodyParser = http::request_parser<http::buffer_body>;
 
-// Reads the body straight from the connection into the handler's buffer.
+// Reads the body straight from the connection into the handler's buffer, for as long as it
+// keeps coming.
 class ConnectionBody final : public BodySource {
  public:
-  ConnectionBody(beast::tcp_stream& stream, beast::flat_buffer& buffer, BodyParser& parser)
-      : stream_(stream), buffer_(buffer), parser_(parser) {}
+  ConnectionBody(net::io_context& context, beast::tcp_stream& stream, beast::flat_buffer& buffer, BodyParser& parser)
+      : context_(context), stream_(stream), buffer_(buffer), parser_(parser) {}
 
   std::optional<std::size_t> read(std::span<std::uint8_t> into) override {
     if (failed_) return std::nullopt;
@@ -44,13 +42,17 @@ class ConnectionBody final : public BodySource {
       beast::error_code ec;
       http::write(stream_, interim, ec);
     }
+    if (!started_) started_ = std::chrono::steady_clock::now();
     while (!parser_.is_done()) {
       parser_.get().body().data = into.data();
       parser_.get().body().size = into.size();
-      beast::error_code ec;
-      http::read_some(stream_, buffer_, parser_, ec);
+      stream_.expires_after(kBodyIdleTimeout);
+      const beast::error_code ec =
+          runAsync(context_, [&](auto done) { http::async_read_some(stream_, buffer_, parser_, done); });
       const std::size_t filled = into.size() - parser_.get().body().size;
-      if (ec && ec != http::error::need_buffer) {
+      received_ += filled;
+      if ((ec && ec != http::error::need_buffer) ||
+          bodyTooSlow(received_, std::chrono::steady_clock::now() - *started_)) {
         failed_ = true;
         return std::nullopt;
       }
@@ -59,26 +61,17 @@ class ConnectionBody final : public BodySource {
     return 0;
   }
 
-  // Reads and drops what is left, up to `limit` bytes: whether the body is now complete.
-  bool skipRest(std::uint64_t limit) {
-    std::array<std::uint8_t, kBlockSize> scratch;
-    for (std::uint64_t skipped = 0; skipped <= limit;) {
-      const auto read = this->read(scratch);
-      if (!read) return false;
-      if (*read == 0) return true;
-      skipped += *read;
-    }
-    return false;
-  }
-
  private:
   bool expectsContinue() const {
     return beast::iequals(parser_.get()[http::field::expect], "100-continue") && parser_.get().version() >= 11;
   }
 
+  net::io_context& context_;
   beast::tcp_stream& stream_;
   beast::flat_buffer& buffer_;
   BodyParser& parser_;
+  std::optional<std::chrono::steady_clock::time_point> started_;
+  std::uint64_t received_ = 0;
   bool failed_ = false;
   bool continueSent_ = false;
 };
@@ -102,9 +95,11 @@ class Session {
 
       BodyParser parser{std::move(head)};
       parser.body_limit(kNoBodyLimit);
-      ConnectionBody body(stream_, buffer_, parser);
+      ConnectionBody body(*context_, stream_, buffer_, parser);
       Response response = router_.handle(parser.get(), body);
-      const bool bodyComplete = body.skipRest(kUnreadBodyLimit);
+      // A body the handler left unread is not waited for: the answer goes at once and the
+      // connection closes, since what follows is not known to be a request.
+      const bool bodyComplete = parser.is_done();
       if (!bodyComplete || !parser.keep_alive()) response.keep_alive(false);
       if (!send(response)) return;
       if (!bodyComplete) return closeAfterClientStopsSending();
@@ -161,6 +156,12 @@ class Session {
 };
 
 }  // namespace
+
+bool bodyTooSlow(std::uint64_t received, std::chrono::steady_clock::duration elapsed) {
+  if (elapsed < kBodyRateWindow) return false;
+  const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(elapsed).count();
+  return static_cast<double>(received) < seconds * static_cast<double>(kBodyMinimumBytesPerSecond);
+}
 
 std::optional<tcp::acceptor> listenOn(net::io_context& context, const tcp::endpoint& endpoint) {
   beast::error_code ec;

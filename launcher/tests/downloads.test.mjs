@@ -2,10 +2,12 @@
 import assert from 'node:assert/strict';
 import { mkdir, readdir, readFile, stat, writeFile } from 'node:fs/promises';
 import http from 'node:http';
+import net from 'node:net';
 import path from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
 
 import { PORT, makeSandbox, startServingLauncher } from '../../tests/support/launcher.mjs';
+import { within } from '../../tests/support/wait.mjs';
 
 const LIMIT = 209715200;
 const GUARD = { Host: `127.0.0.1:${PORT}`, Origin: `http://127.0.0.1:${PORT}`, 'X-Rovez-Request': '1' };
@@ -102,6 +104,18 @@ describe('downloads', () => {
     const second = JSON.parse((await save(`${long}.mp3`, 'two')).text).path;
     assert.equal(path.basename(second), `${'я'.repeat(123)} (1).mp3`);
     assert.equal(await readFile(second, 'utf8'), 'two');
+  });
+
+  test('an upload that stops coming is cut after 10 s and leaves no file', async () => {
+    const socket = net.connect(PORT, '127.0.0.1');
+    const closed = new Promise((resolve) => { socket.on('close', resolve); socket.on('error', () => {}); });
+    const headers = Object.entries(GUARD).map(([name, value]) => `${name}: ${value}\r\n`).join('');
+    socket.write(`POST /api/save?name=stalled.wav HTTP/1.1\r\n${headers}Content-Length: 100\r\n\r\n0123456789`);
+    const started = Date.now();
+    await within(15000, 'the server to close the stalled upload', closed);
+    const waited = Date.now() - started;
+    assert.ok(waited >= 9000 && waited < 13000, `closed after ${waited} ms`);
+    assert.deepEqual((await files()).filter((name) => name.startsWith('stalled')), []);
   });
 
   test('an empty body saves an empty file; bad names are refused', async () => {

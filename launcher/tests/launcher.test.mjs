@@ -134,6 +134,17 @@ describe('serving the bundle', () => {
     assert.equal((await fetch(`${ORIGIN}/api/id`)).status, 200);
   });
 
+  test('a request is answered at once though its declared body never comes', async () => {
+    const { socket, closed } = rawConnection();
+    socket.write('GET /api/id HTTP/1.1\r\nHost: 127.0.0.1:49771\r\nContent-Length: 5\r\n\r\n');
+    const { answer, ms } = await closed;
+    assert.match(answer, /^HTTP\/1\.1 200 /);
+    assert.match(answer, /\r\nConnection: close\r\n/i);
+    assert.ok(answer.endsWith('Ombrel4'), answer);
+    // The answer comes at once; the server then listens a moment for stray bytes and closes.
+    assert.ok(ms < 3000, `closed after ${ms} ms`);
+  });
+
   test('an absolute-form target is answered as its path', async () => {
     const { answer } = await rawExchange('GET http://127.0.0.1:49771/api/id HTTP/1.1\r\nHost: elsewhere\r\nConnection: close\r\n\r\n');
     assert.match(answer, /^HTTP\/1\.1 200 /);
