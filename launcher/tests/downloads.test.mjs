@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
 
 import { PORT, makeSandbox, startServingLauncher } from '../../tests/support/launcher.mjs';
-import { within } from '../../tests/support/wait.mjs';
+import { until, within } from '../../tests/support/wait.mjs';
 
 const LIMIT = 209715200;
 const GUARD = { Host: `127.0.0.1:${PORT}`, Origin: `http://127.0.0.1:${PORT}`, 'X-Rovez-Request': '1' };
@@ -116,6 +116,17 @@ describe('downloads', () => {
     const waited = Date.now() - started;
     assert.ok(waited >= 9000 && waited < 13000, `closed after ${waited} ms`);
     assert.deepEqual((await files()).filter((name) => name.startsWith('stalled')), []);
+  });
+
+  test('a client that disconnects mid-upload leaves no file', async () => {
+    const socket = net.connect(PORT, '127.0.0.1');
+    socket.on('error', () => {});
+    const headers = Object.entries(GUARD).map(([name, value]) => `${name}: ${value}\r\n`).join('');
+    socket.write(`POST /api/save?name=cut.mp3 HTTP/1.1\r\n${headers}Content-Length: 1000\r\n\r\n${'x'.repeat(100)}`);
+    const partial = path.join(downloads, 'cut.mp3');
+    await until(5000, 'the upload to begin', async () => (await stat(partial).catch(() => null))?.size === 100);
+    socket.destroy();
+    await until(5000, 'the partial file to go', async () => !(await files()).includes('cut.mp3'));
   });
 
   test('an empty body saves an empty file; bad names are refused', async () => {

@@ -129,6 +129,18 @@ TEST_F(InstallExecutable, ReplacesAStaleBackupAndRemovesItAfterTheSwap) {
   EXPECT_EQ(renames[1].second, target);
 }
 
+// A stale backup that cannot be removed (here a folder with something in it) stops the
+// update before anything is moved: the old executable stays where it is.
+TEST_F(InstallExecutable, StopsWhenAStaleBackupCannotBeRemoved) {
+  writeBytes(target, oldBytes);
+  fs::create_directory(backup);
+  writeBytes(backup / "inside", bytesOf("x"));
+  const auto error = install();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(*error, "remove " + backup.string() + ": Is a directory");
+  EXPECT_EQ(readBytes(target), oldBytes);
+}
+
 TEST_F(InstallExecutable, RefusesACopyThatDoesNotReadBackTheSame) {
   writeBytes(target, oldBytes);
   const auto corrupting = [](const fs::path& path, Bytes& contents) {
