@@ -12,6 +12,8 @@ import { until, within } from '../../tests/support/wait.mjs';
 const LIMIT = 209715200;
 const GUARD = { Host: `127.0.0.1:${PORT}`, Origin: `http://127.0.0.1:${PORT}`, 'X-Rovez-Request': '1' };
 const IDLE_TIMEOUT_MS = 10000;
+// The guard's headers as a raw request writes them.
+const GUARD_LINES = Object.entries(GUARD).map(([name, value]) => `${name}: ${value}\r\n`).join('');
 
 // node:http, because fetch() will not send a Host or Origin of our choosing.
 function request(target, { method = 'POST', headers = GUARD, body } = {}) {
@@ -109,8 +111,7 @@ describe('downloads', () => {
   test('an upload that stops coming is cut after 10 s and leaves no file', async () => {
     const socket = net.connect(PORT, '127.0.0.1');
     const closed = new Promise((resolve) => { socket.on('close', resolve); socket.on('error', () => {}); });
-    const headers = Object.entries(GUARD).map(([name, value]) => `${name}: ${value}\r\n`).join('');
-    socket.write(`POST /api/save?name=stalled.wav HTTP/1.1\r\n${headers}Content-Length: 100\r\n\r\n0123456789`);
+    socket.write(`POST /api/save?name=stalled.wav HTTP/1.1\r\n${GUARD_LINES}Content-Length: 100\r\n\r\n0123456789`);
     const started = Date.now();
     await within(15000, 'the server to close the stalled upload', closed);
     const waited = Date.now() - started;
@@ -121,8 +122,7 @@ describe('downloads', () => {
   test('a client that disconnects mid-upload leaves no file', async () => {
     const socket = net.connect(PORT, '127.0.0.1');
     socket.on('error', () => {});
-    const headers = Object.entries(GUARD).map(([name, value]) => `${name}: ${value}\r\n`).join('');
-    socket.write(`POST /api/save?name=cut.mp3 HTTP/1.1\r\n${headers}Content-Length: 1000\r\n\r\n${'x'.repeat(100)}`);
+    socket.write(`POST /api/save?name=cut.mp3 HTTP/1.1\r\n${GUARD_LINES}Content-Length: 1000\r\n\r\n${'x'.repeat(100)}`);
     const partial = path.join(downloads, 'cut.mp3');
     await until(5000, 'the upload to begin', async () => (await stat(partial).catch(() => null))?.size === 100);
     socket.destroy();

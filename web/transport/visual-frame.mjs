@@ -101,6 +101,14 @@ export function createVisualFrame({ s, session, playback, audio, apply, score, s
     });
   }
 
+  // A new transport generation: what waited for the old one is gone.
+  function discardQueued() {
+    queue.clear();
+    strikes.length = 0;
+    highlights = [];
+    lastState = null;
+  }
+
   return {
     requestFrame,
     isPainting: () => painting,
@@ -117,18 +125,12 @@ export function createVisualFrame({ s, session, playback, audio, apply, score, s
       requestFrame();
     },
 
-    // A new transport generation: what waited for the old one is gone.
-    discardQueued() {
-      queue.clear();
-      strikes.length = 0;
-      highlights = [];
-      lastState = null;
-    },
+    discardQueued,
 
     // Forgets the clock and everything waiting or lit, and paints one dark frame at once.
     clear() {
       clock = null;
-      this.discardQueued();
+      discardQueued();
       hitUntil.fill(0);
       if (frame) cancelAnimationFrame(frame);
       frame = 0;
