@@ -26,6 +26,11 @@ inline constexpr auto kReadHeaderTimeout = 5s;
 inline constexpr auto kBodyIdleTimeout = 10s;
 inline constexpr auto kBodyRateWindow = 30s;
 inline constexpr std::uint64_t kBodyMinimumBytesPerSecond = 1024;
+inline constexpr auto kSendTimeout = 30s;
+// Any web page can open connections here; these keep the launcher within its descriptors
+// and threads whatever it does. At most half the descriptors go to connections.
+inline constexpr std::size_t kMaxConnections = 512;
+inline constexpr std::size_t kMaxRequestsInService = 64;
 inline constexpr auto kIdleCheckPeriod = 15s;
 inline constexpr std::int64_t kIdleLimitSeconds = 120;
 

@@ -1,27 +1,57 @@
-// The loopback HTTP/1.1 server: one thread per connection, 5 s to send each request's
-// headers, bodies read on demand while they keep coming, handlers called with each request.
+// The loopback HTTP/1.1 server. One I/O thread waits on every connection; a request whose
+// head has arrived is handled on a pool thread, which reads the body on demand. Idle
+// connections cost one descriptor and no thread, and the longest idle one is closed when
+// a new one needs its place.
 #pragma once
 
 #include "router.h"
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace velarin {
 
-// Whether a body that has brought `received` bytes in `elapsed` is too slow to wait for:
-// under the minimum rate on average once the rate window has passed.
-bool bodyTooSlow(std::uint64_t received, std::chrono::steady_clock::duration elapsed);
+struct ServerLimits {
+  std::chrono::milliseconds headerTimeout;  // to send a request's head, or to start the next one
+  // A body must keep coming: a pause this long ends it, and so does less than the minimum
+  // rate on average once the rate window has passed.
+  std::chrono::milliseconds bodyIdleTimeout;
+  std::chrono::milliseconds bodyRateWindow;
+  std::uint64_t bodyMinimumBytesPerSecond;
+  std::chrono::milliseconds sendTimeout;  // for the client to take an answer
+  std::size_t maxConnections;             // open at once before idle ones are closed
+  std::size_t maxRequestsInService;       // handled at once; more get 503
+};
+
+// Whether a body that has brought `received` bytes in `elapsed` is too slow to wait for.
+bool bodyTooSlow(const ServerLimits& limits, std::uint64_t received, std::chrono::steady_clock::duration elapsed);
 
 // nullopt when the address cannot be bound (as a rule: another program holds the port).
 std::optional<boost::asio::ip::tcp::acceptor> listenOn(boost::asio::io_context& context,
                                                        const boost::asio::ip::tcp::endpoint& endpoint);
 
-// Accepts connections until the acceptor fails for good; each one is served on its own
-// detached thread. The router must outlive the process's serving.
-void serveConnections(boost::asio::ip::tcp::acceptor& acceptor, const Router& router);
+class HttpServer {
+ public:
+  // `context` is the acceptor's; the router must outlive the server.
+  HttpServer(boost::asio::io_context& context, boost::asio::ip::tcp::acceptor acceptor, const Router& router,
+             const ServerLimits& limits);
+  ~HttpServer();
+
+  // Drives the context on the calling thread, which becomes the I/O thread, until `stop` has
+  // been called and every connection has ended.
+  void run();
+  // From any thread: accepts no more, closes waiting connections, lets requests in service finish.
+  void stop();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace velarin

@@ -12,6 +12,7 @@
 
 #include <boost/asio/ip/address_v4.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -22,6 +23,7 @@ int main() {
   const auto bundle = ZipArchive::open(embeddedBundle());
   if (!bundle) return 0;
 
+  const std::size_t descriptors = platform::raiseOpenFileLimit();
   net::io_context listenContext(1);
   auto acceptor = listenOn(listenContext, {net::ip::make_address_v4(std::string(kListenAddress)), kListenPort});
   if (!acceptor) {
@@ -36,7 +38,17 @@ int main() {
   Heartbeat heartbeat(unixSeconds());
   DownloadTable downloads;
   const Router router = launcherRoutes(*bundle, heartbeat, downloads);
-  std::thread([&] { serveConnections(*acceptor, router); }).detach();
+  const ServerLimits limits{
+      .headerTimeout = kReadHeaderTimeout,
+      .bodyIdleTimeout = kBodyIdleTimeout,
+      .bodyRateWindow = kBodyRateWindow,
+      .bodyMinimumBytesPerSecond = kBodyMinimumBytesPerSecond,
+      .sendTimeout = kSendTimeout,
+      .maxConnections = std::min(kMaxConnections, descriptors / 2),
+      .maxRequestsInService = kMaxRequestsInService,
+  };
+  HttpServer server(listenContext, std::move(*acceptor), router, limits);
+  std::thread([&] { server.run(); }).detach();
   openApp();
   waitUntilIdle(heartbeat, unixSeconds, periodicTicks());
   // Ending the process closes the listener and every connection at once, uploads included.

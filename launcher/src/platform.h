@@ -2,6 +2,7 @@
 // nothing else in the launcher knows which system it runs on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,6 +36,10 @@ std::filesystem::path browserProfileFolder();
 
 // Opens a URL in the user's default browser, for when no candidate browser exists.
 Command defaultBrowserCommand(std::string_view url);
+
+// Raises the limit of open descriptors as far as the system lets this process, and returns
+// the limit in force afterwards.
+std::size_t raiseOpenFileLimit();
 
 // Whether the listener may bind over connections of an ended copy that linger in
 // TIME_WAIT. Only where that never lets two listeners share the port.

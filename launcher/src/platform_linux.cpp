@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -22,6 +24,8 @@ namespace velarin::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kUsualDescriptorLimit = 1024;
 
 std::optional<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
@@ -194,6 +198,18 @@ fs::path browserProfileFolder() {
 
 Command defaultBrowserCommand(std::string_view url) {
   return Command{findProgram("xdg-open").value_or("xdg-open"), {std::string(url)}};
+}
+
+std::size_t raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kUsualDescriptorLimit;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<std::size_t>::max()
+                                         : static_cast<std::size_t>(limit.rlim_cur);
 }
 
 bool listenerReusesAddress() { return true; }

@@ -64,8 +64,11 @@ export async function makeSandbox() {
   };
 }
 
-export function startLauncher(sandbox) {
-  const child = spawn(LAUNCHER, [], { env: sandbox.env, stdio: ['ignore', 'pipe', 'pipe'] });
+// `descriptorLimit` starts it with that limit of open files, soft and hard.
+export function startLauncher(sandbox, { descriptorLimit } = {}) {
+  const child = descriptorLimit
+    ? spawn('/bin/sh', ['-c', `ulimit -n ${descriptorLimit} && exec "$0"`, LAUNCHER], { env: sandbox.env, stdio: ['ignore', 'pipe', 'pipe'] })
+    : spawn(LAUNCHER, [], { env: sandbox.env, stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
@@ -121,9 +124,9 @@ async function servingChild(launcher) {
 
 // The launcher serving on its port. Fails before starting it when the port is taken: tests
 // that talked to another copy would save into that copy's real Downloads folder.
-export async function startServingLauncher(sandbox) {
+export async function startServingLauncher(sandbox, options) {
   if (await portAnswers()) throw portTaken();
-  const launcher = startLauncher(sandbox);
+  const launcher = startLauncher(sandbox, options);
   try {
     await until(SERVE_TIMEOUT_MS, `the launcher to serve on port ${PORT}`, () => servingChild(launcher));
   } catch (error) {
