@@ -75,23 +75,23 @@ void removeStaleTemporaries(const fs::path& folder) {
 }  // namespace
 
 bool isStaleTemporary(std::string_view name, fs::file_time_type modified, fs::file_time_type now) {
-  const auto& suffix = platform::executableSuffix;
-  if (!name.starts_with(temporaryPrefix) || !name.ends_with(suffix)) return false;
-  const auto number = name.substr(temporaryPrefix.size(), name.size() - temporaryPrefix.size() - suffix.size());
+  const auto& suffix = platform::kExecutableSuffix;
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(suffix)) return false;
+  const auto number = name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - suffix.size());
   const bool ours = !number.empty() && std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
-  return ours && now - modified > staleTemporaryAge;
+  return ours && now - modified > kStaleTemporaryAge;
 }
 
 bool isExecutablePayload(std::span<const std::uint8_t> payload) {
-  const auto& magic = platform::executableMagic;
-  return payload.size() >= minimumPayloadSize &&
+  const auto& magic = platform::kExecutableMagic;
+  return payload.size() >= kMinimumPayloadSize &&
          std::equal(magic.begin(), magic.end(), payload.begin(),
                     [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
 }
 
 fs::path backupPath(const fs::path& target) {
   fs::path backup = target;
-  backup += backupSuffix;
+  backup += kBackupSuffix;
   return backup;
 }
 
@@ -104,7 +104,7 @@ Error installExecutable(const fs::path& payload, const fs::path& target, const R
   const fs::path folder = target.parent_path();
   if (auto error = platform::createFolders(folder)) return error;
   removeStaleTemporaries(folder);
-  const auto temporary = platform::createTemporary(folder, temporaryPrefix, platform::executableSuffix);
+  const auto temporary = platform::createTemporary(folder, kTemporaryPrefix, platform::kExecutableSuffix);
   if (temporary.error) return temporary.error;
   const TemporaryFileGuard guard(temporary.path);
 

@@ -10,11 +10,11 @@
 
 namespace velarin::updater {
 
-inline constexpr std::size_t minimumPayloadSize = 64;
-inline constexpr std::string_view temporaryPrefix = ".velarin-update-";
-inline constexpr std::string_view backupSuffix = ".previous";
+inline constexpr std::size_t kMinimumPayloadSize = 64;
+inline constexpr std::string_view kTemporaryPrefix = ".velarin-update-";
+inline constexpr std::string_view kBackupSuffix = ".previous";
 // A temporary file of ours this old belongs to no update still running.
-inline constexpr std::chrono::seconds staleTemporaryAge{60};
+inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
 
 using Rename = std::function<Error(const fs::path& from, const fs::path& to)>;
 using FileReader = std::function<Error(const fs::path& path, Bytes& contents)>;
