@@ -2,7 +2,10 @@
 #include "test_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <set>
 
 namespace velarin::updater {
@@ -207,6 +210,88 @@ INSTANTIATE_TEST_SUITE_P(
                           kOldBytes},
         RenameFailureCase{
             "SwapFailsWithNothingToRestore", false, {1}, "update failed: refused 1", std::nullopt, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+// An update killed (SIGKILL) just before a step. The fixture starts with the old executable and
+// a backup left by an earlier run.
+struct KilledCase {
+  std::string name;
+  Step step;
+  bool swapRefused;  // the swap fails, so the kill comes while the old executable is put back
+  std::optional<Bytes> targetAfter;
+  std::optional<Bytes> backupAfter;
+  bool temporaryLeft;
+};
+
+const Bytes kStaleBackup = bytesOf("stale backup");
+
+class KilledUpdate : public InstallExecutable, public ::testing::WithParamInterface<KilledCase> {
+ protected:
+  void SetUp() override {
+    InstallExecutable::SetUp();
+    writeBytes(target, kOldBytes);
+    writeBytes(backup, kStaleBackup);
+  }
+
+  // Runs the update in a child that kills itself when it reaches `stop`; true when it died so.
+  bool killedAt(Step stop, const Rename& rename) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        installExecutable(payload, target, rename, platform::readFile, [stop](Step step) {
+          if (step == stop) ::raise(SIGKILL);
+        });
+      } catch (...) {  // the child must never unwind into the test runner
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+  std::optional<Bytes> contentsOf(const fs::path& path) {
+    return fs::exists(path) ? std::optional(readBytes(path)) : std::nullopt;
+  }
+};
+
+TEST_P(KilledUpdate, LeavesAProgramToRunAndTheNextUpdateClearsUp) {
+  const auto& row = GetParam();
+  const auto refusingSwap = [&](const fs::path& from, const fs::path& to) -> Error {
+    if (from != backup && to == target) return "refused";
+    return platform::renameReplacing(from, to);
+  };
+  ASSERT_TRUE(killedAt(row.step, row.swapRefused ? Rename(refusingSwap) : Rename(platform::renameReplacing)));
+
+  EXPECT_EQ(contentsOf(target), row.targetAfter);
+  EXPECT_EQ(contentsOf(backup), row.backupAfter);
+  const auto left = temporaryFilesIn(folder);
+  ASSERT_EQ(left.size(), row.temporaryLeft ? 1u : 0u);
+
+  // The next update, over a minute later, finishes the job and clears the leftover.
+  for (const auto& name : left) {
+    fs::last_write_time(folder / name, fs::file_time_type::clock::now() - kStaleTemporaryAge - std::chrono::seconds(1));
+  }
+  EXPECT_EQ(install(), std::nullopt);
+  EXPECT_EQ(readBytes(target), kNewBytes);
+  EXPECT_EQ(temporaryFilesIn(folder), std::vector<std::string>{});
+}
+
+// Between the two renames the target name is briefly free; the old executable is then the backup.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledUpdate,
+    ::testing::Values(KilledCase{"ClearStaleTemporaries", Step::clearStaleTemporaries, false, kOldBytes, kStaleBackup,
+                                 false},
+                      KilledCase{"CreateTemporary", Step::createTemporary, false, kOldBytes, kStaleBackup, false},
+                      KilledCase{"WriteTemporary", Step::writeTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"FlushTemporary", Step::flushTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"CloseTemporary", Step::closeTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"VerifyTemporary", Step::verifyTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"RemoveOldBackup", Step::removeOldBackup, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"MoveOldAside", Step::moveOldAside, false, kOldBytes, std::nullopt, true},
+                      KilledCase{"SwapIn", Step::swapIn, false, std::nullopt, kOldBytes, true},
+                      KilledCase{"RestoreOldAfterAFailedSwap", Step::restoreOld, true, std::nullopt, kOldBytes, true},
+                      KilledCase{"RemoveBackup", Step::removeBackup, false, kNewBytes, kOldBytes, false}),
     [](const auto& info) { return info.param.name; });
 
 struct LeftoverCase {
