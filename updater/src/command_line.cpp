@@ -13,7 +13,7 @@ std::optional<Mode> parseMode(std::string_view text) {
   return std::nullopt;
 }
 
-bool namesLauncher(const fs::path& target) { return equalFold(target.filename().string(), platform::launcherName); }
+bool namesLauncher(const fs::path& target) { return equalFold(target.filename().string(), platform::kLauncherName); }
 
 }  // namespace
 

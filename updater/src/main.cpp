@@ -15,9 +15,9 @@
 namespace velarin::updater {
 namespace {
 
-constexpr int exitReplaced = 0;
-constexpr int exitRunning = 10;
-constexpr int exitFailed = 20;
+constexpr int kExitReplaced = 0;
+constexpr int kExitRunning = 10;
+constexpr int kExitFailed = 20;
 
 struct Outcome {
   int exitCode;
@@ -27,12 +27,12 @@ struct Outcome {
 Outcome run(const Request& request) {
   const auto processes = platform::systemProcesses();
   const auto scan = appProcesses(request.target, request.mode == Mode::close, *processes);
-  if (scan.error) return {exitFailed, scan.error};
-  if (scan.found && request.mode == Mode::check) return {exitRunning, std::nullopt};
+  if (scan.error) return {kExitFailed, scan.error};
+  if (scan.found && request.mode == Mode::check) return {kExitRunning, std::nullopt};
   if (auto error = installExecutable(request.payload, request.target, platform::renameReplacing)) {
-    return {exitFailed, error};
+    return {kExitFailed, error};
   }
-  return {exitReplaced, "Executable replaced and verified."};
+  return {kExitReplaced, "Executable replaced and verified."};
 }
 
 // Paths inside a message may hold line breaks; the caller reads exactly one line.
@@ -48,13 +48,13 @@ int updaterMain(int argc, char** argv) {
   try {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const auto request = parseArguments(arguments);
-    if (!request) return exitFailed;
+    if (!request) return kExitFailed;
     const auto outcome = run(*request);
     if (outcome.line) printLine(*outcome.line);
     return outcome.exitCode;
   } catch (const std::exception& error) {
     printLine(error.what());
-    return exitFailed;
+    return kExitFailed;
   }
 }
 

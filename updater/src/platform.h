@@ -26,13 +26,13 @@ using Error = std::optional<std::string>;
 namespace platform {
 
 // The launcher's executable name; a target must end in it, compared without regard to case.
-extern const std::string_view launcherName;
+extern const std::string_view kLauncherName;
 // The first bytes of every program this system runs.
-extern const std::string_view executableMagic;
+extern const std::string_view kExecutableMagic;
 // Ends the temporary name ".velarin-update-<random>" as executables here are named.
-extern const std::string_view executableSuffix;
+extern const std::string_view kExecutableSuffix;
 // Process names longer than this are reported cut to this length by the process list.
-extern const std::size_t processNameLimit;
+extern const std::size_t kProcessNameLimit;
 
 // The comparable form of a path: symbolic links resolved where possible, absolute, clean.
 fs::path canonical(const fs::path& path);

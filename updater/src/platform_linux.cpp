@@ -22,20 +22,20 @@
 
 namespace velarin::updater::platform {
 
-const std::string_view launcherName = "Velarin";
-const std::string_view executableMagic{
+const std::string_view kLauncherName = "Velarin";
+const std::string_view kExecutableMagic{
     "\x7f"
     "ELF",
     4};
-const std::string_view executableSuffix = "";
-const std::size_t processNameLimit = 15;  // a process's comm, when its executable link is not readable
+const std::string_view kExecutableSuffix = "";
+const std::size_t kProcessNameLimit = 15;  // a process's comm, when its executable link is not readable
 
 namespace {
 
-constexpr mode_t folderMode = 0755;
-constexpr mode_t executableMode = 0755;
-constexpr int temporaryNameAttempts = 100;
-const fs::path processRoot = "/proc";
+constexpr mode_t kFolderMode = 0755;
+constexpr mode_t kExecutableMode = 0755;
+constexpr int kTemporaryNameAttempts = 100;
+const fs::path kProcessRoot = "/proc";
 
 std::string systemText(int code) { return std::system_category().message(code); }
 
@@ -103,7 +103,7 @@ class LinuxNewFile final : public NewFile {
 };
 
 // The kernel marks the link of an executable that was deleted or replaced while running.
-const std::string_view deletedMark = " (deleted)";
+const std::string_view kDeletedMark = " (deleted)";
 
 struct ExecutableLink {
   std::optional<fs::path> path;
@@ -111,7 +111,7 @@ struct ExecutableLink {
 };
 
 ExecutableLink readExecutableLink(ProcessId id) {
-  const fs::path link = processRoot / std::to_string(id) / "exe";
+  const fs::path link = kProcessRoot / std::to_string(id) / "exe";
   std::string text(4096, '\0');
   for (;;) {
     const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
@@ -123,12 +123,13 @@ ExecutableLink readExecutableLink(ProcessId id) {
     text.resize(text.size() * 2);
   }
   struct stat status {};
-  if (text.ends_with(deletedMark) && ::lstat(text.c_str(), &status) != 0) text.resize(text.size() - deletedMark.size());
+  if (text.ends_with(kDeletedMark) && ::lstat(text.c_str(), &status) != 0)
+    text.resize(text.size() - kDeletedMark.size());
   return {fs::path(text), 0};
 }
 
 std::optional<std::string> readComm(ProcessId id) {
-  std::ifstream in(processRoot / std::to_string(id) / "comm");
+  std::ifstream in(kProcessRoot / std::to_string(id) / "comm");
   std::string name;
   if (!std::getline(in, name)) return std::nullopt;
   return name;
@@ -186,8 +187,8 @@ class LinuxProcess final : public RunningProcess {
 class LinuxProcessTable final : public ProcessTable {
  public:
   ProcessSnapshot snapshot() override {
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(processRoot.c_str()), ::closedir);
-    if (!folder) return {{}, failure("open", processRoot, errno)};
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(kProcessRoot.c_str()), ::closedir);
+    if (!folder) return {{}, failure("open", kProcessRoot, errno)};
     ProcessSnapshot result;
     for (;;) {
       errno = 0;
@@ -198,7 +199,7 @@ class LinuxProcessTable final : public ProcessTable {
       // A process that ended since the listing has no name left and is passed over.
       if (auto name = processName(*id)) result.entries.push_back({*id, std::move(*name)});
     }
-    if (errno != 0) result.error = failure("readdir", processRoot, errno);
+    if (errno != 0) result.error = failure("readdir", kProcessRoot, errno);
     return result;
   }
 
@@ -277,7 +278,7 @@ Error createFolders(const fs::path& folder) {
   fs::path partial;
   for (const auto& element : folder) {
     partial /= element;
-    if (::mkdir(partial.c_str(), folderMode) == 0) continue;
+    if (::mkdir(partial.c_str(), kFolderMode) == 0) continue;
     const int code = errno;
     if (code != EEXIST) return failure("mkdir", partial, code);
     if (::stat(partial.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return failure("mkdir", partial, ENOTDIR);
@@ -317,9 +318,9 @@ Error renameReplacing(const fs::path& from, const fs::path& to) {
 
 CreatedFile createTemporary(const fs::path& folder, std::string_view prefix, std::string_view suffix) {
   int code = EEXIST;
-  for (int attempt = 0; attempt < temporaryNameAttempts && code == EEXIST; ++attempt) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && code == EEXIST; ++attempt) {
     const fs::path path = folder / (std::string(prefix) + std::to_string(randomNumber()) + std::string(suffix));
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, executableMode);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kExecutableMode);
     if (fd >= 0) return {std::make_unique<LinuxNewFile>(fd, path), path, std::nullopt};
     code = errno;
   }

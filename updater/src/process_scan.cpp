@@ -6,7 +6,8 @@ namespace {
 
 // The process list may report names cut short, so both sides are compared at that length.
 bool sameProcessName(std::string_view listed, std::string_view wanted) {
-  return platform::sameName(listed.substr(0, platform::processNameLimit), wanted.substr(0, platform::processNameLimit));
+  return platform::sameName(listed.substr(0, platform::kProcessNameLimit),
+                            wanted.substr(0, platform::kProcessNameLimit));
 }
 
 bool runsTarget(platform::RunningProcess& process, const std::string& canonicalTarget) {
@@ -17,7 +18,7 @@ bool runsTarget(platform::RunningProcess& process, const std::string& canonicalT
 Error endProcess(platform::RunningProcess& process) {
   if (process.hasEnded()) return std::nullopt;
   if (auto error = process.terminate()) return error;
-  if (!process.waitForEnd(releaseWait)) return "application has not released its executable";
+  if (!process.waitForEnd(kReleaseWait)) return "application has not released its executable";
   return std::nullopt;
 }
 

@@ -7,7 +7,7 @@
 namespace velarin::updater {
 
 // How long a terminated copy gets to end and release its executable.
-inline constexpr std::chrono::milliseconds releaseWait{10000};
+inline constexpr std::chrono::milliseconds kReleaseWait{10000};
 
 struct ScanResult {
   bool found = false;  // a copy of the target was running (in close mode: it was terminated)

@@ -19,10 +19,19 @@ class TemporaryFileGuard {
   fs::path path_;
 };
 
+void reach(const StepObserver& onStep, Step step) {
+  if (onStep) onStep(step);
+}
+
 // The first failure among write, flush and close; the file is closed in any case.
-Error writeAndFlush(platform::NewFile& file, std::span<const std::uint8_t> contents) {
+Error writeAndFlush(platform::NewFile& file, std::span<const std::uint8_t> contents, const StepObserver& onStep) {
+  reach(onStep, Step::writeTemporary);
   Error error = file.write(contents);
-  if (!error) error = file.flushToDisk();
+  if (!error) {
+    reach(onStep, Step::flushTemporary);
+    error = file.flushToDisk();
+  }
+  reach(onStep, Step::closeTemporary);
   Error closeError = file.close();
   return error ? error : closeError;
 }
@@ -36,25 +45,32 @@ Error verify(const fs::path& written, std::span<const std::uint8_t> payload, con
 
 // Moves an existing target to the backup path, replacing an old backup; `moved` tells
 // whether there was a target to move.
-Error moveAside(const fs::path& target, const fs::path& backup, const Rename& rename, bool& moved) {
+Error moveAside(const fs::path& target, const fs::path& backup, const Rename& rename, const StepObserver& onStep,
+                bool& moved) {
   moved = false;
   bool found = false;
   if (auto error = platform::exists(target, found)) return error;
   if (!found) return std::nullopt;
+  reach(onStep, Step::removeOldBackup);
   if (auto error = platform::removeFile(backup)) return error;
+  reach(onStep, Step::moveOldAside);
   if (auto error = rename(target, backup)) return "old executable could not be moved: " + *error;
   moved = true;
   return std::nullopt;
 }
 
 Error swapIn(const fs::path& written, const fs::path& target, const fs::path& backup, bool oldMovedAside,
-             const Rename& rename) {
+             const Rename& rename, const StepObserver& onStep) {
+  reach(onStep, Step::swapIn);
   const Error swapError = rename(written, target);
   if (!swapError) {
-    if (oldMovedAside) platform::removeFile(backup);  // the new executable is in place; a leftover backup is harmless
+    if (!oldMovedAside) return std::nullopt;
+    reach(onStep, Step::removeBackup);
+    platform::removeFile(backup);  // the new executable is in place; a leftover backup is harmless
     return std::nullopt;
   }
   if (!oldMovedAside) return "update failed: " + *swapError;
+  reach(onStep, Step::restoreOld);
   if (const Error restoreError = rename(backup, target)) {
     return "update failed (" + *swapError + "); old executable is preserved at " + backup.string() + " (" +
            *restoreError + ")";
@@ -75,46 +91,49 @@ void removeStaleTemporaries(const fs::path& folder) {
 }  // namespace
 
 bool isStaleTemporary(std::string_view name, fs::file_time_type modified, fs::file_time_type now) {
-  const auto& suffix = platform::executableSuffix;
-  if (!name.starts_with(temporaryPrefix) || !name.ends_with(suffix)) return false;
-  const auto number = name.substr(temporaryPrefix.size(), name.size() - temporaryPrefix.size() - suffix.size());
+  const auto& suffix = platform::kExecutableSuffix;
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(suffix)) return false;
+  const auto number = name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - suffix.size());
   const bool ours = !number.empty() && std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
-  return ours && now - modified > staleTemporaryAge;
+  return ours && now - modified > kStaleTemporaryAge;
 }
 
 bool isExecutablePayload(std::span<const std::uint8_t> payload) {
-  const auto& magic = platform::executableMagic;
-  return payload.size() >= minimumPayloadSize &&
+  const auto& magic = platform::kExecutableMagic;
+  return payload.size() >= kMinimumPayloadSize &&
          std::equal(magic.begin(), magic.end(), payload.begin(),
                     [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
 }
 
 fs::path backupPath(const fs::path& target) {
   fs::path backup = target;
-  backup += backupSuffix;
+  backup += kBackupSuffix;
   return backup;
 }
 
 Error installExecutable(const fs::path& payload, const fs::path& target, const Rename& rename,
-                        const FileReader& readBack) {
+                        const FileReader& readBack, const StepObserver& onStep) {
   Bytes contents;
   if (auto error = platform::readFile(payload, contents)) return error;
   if (!isExecutablePayload(contents)) return "invalid executable payload";
 
   const fs::path folder = target.parent_path();
   if (auto error = platform::createFolders(folder)) return error;
+  reach(onStep, Step::clearStaleTemporaries);
   removeStaleTemporaries(folder);
-  const auto temporary = platform::createTemporary(folder, temporaryPrefix, platform::executableSuffix);
+  reach(onStep, Step::createTemporary);
+  const auto temporary = platform::createTemporary(folder, kTemporaryPrefix, platform::kExecutableSuffix);
   if (temporary.error) return temporary.error;
   const TemporaryFileGuard guard(temporary.path);
 
-  if (auto error = writeAndFlush(*temporary.file, contents)) return error;
+  if (auto error = writeAndFlush(*temporary.file, contents, onStep)) return error;
+  reach(onStep, Step::verifyTemporary);
   if (auto error = verify(temporary.path, contents, readBack)) return error;
 
   const fs::path backup = backupPath(target);
   bool oldMovedAside = false;
-  if (auto error = moveAside(target, backup, rename, oldMovedAside)) return error;
-  return swapIn(temporary.path, target, backup, oldMovedAside, rename);
+  if (auto error = moveAside(target, backup, rename, onStep, oldMovedAside)) return error;
+  return swapIn(temporary.path, target, backup, oldMovedAside, rename, onStep);
 }
 
 }  // namespace velarin::updater

@@ -10,14 +10,31 @@
 
 namespace velarin::updater {
 
-inline constexpr std::size_t minimumPayloadSize = 64;
-inline constexpr std::string_view temporaryPrefix = ".velarin-update-";
-inline constexpr std::string_view backupSuffix = ".previous";
+inline constexpr std::size_t kMinimumPayloadSize = 64;
+inline constexpr std::string_view kTemporaryPrefix = ".velarin-update-";
+inline constexpr std::string_view kBackupSuffix = ".previous";
 // A temporary file of ours this old belongs to no update still running.
-inline constexpr std::chrono::seconds staleTemporaryAge{60};
+inline constexpr std::chrono::seconds kStaleTemporaryAge{60};
 
 using Rename = std::function<Error(const fs::path& from, const fs::path& to)>;
 using FileReader = std::function<Error(const fs::path& path, Bytes& contents)>;
+
+// The steps of a replacement after the payload is read, in order. Each is reported to the
+// observer just before it runs; tests use this to stop an update at an exact step.
+enum class Step {
+  clearStaleTemporaries,
+  createTemporary,
+  writeTemporary,
+  flushTemporary,
+  closeTemporary,
+  verifyTemporary,
+  removeOldBackup,
+  moveOldAside,
+  swapIn,
+  restoreOld,  // only when the swap failed
+  removeBackup,
+};
+using StepObserver = std::function<void(Step)>;
 
 // Long enough and starting with the system's executable signature.
 bool isExecutablePayload(std::span<const std::uint8_t> payload);
@@ -29,8 +46,8 @@ fs::path backupPath(const fs::path& target);
 bool isStaleTemporary(std::string_view name, fs::file_time_type modified, fs::file_time_type now);
 
 // `rename` is the system's rename-with-replace and `readBack` reads the written copy for
-// verification; tests pass their own to make either fail.
+// verification; tests pass their own to make either fail, and an observer to see each step.
 Error installExecutable(const fs::path& payload, const fs::path& target, const Rename& rename,
-                        const FileReader& readBack = platform::readFile);
+                        const FileReader& readBack = platform::readFile, const StepObserver& onStep = {});
 
 }  // namespace velarin::updater

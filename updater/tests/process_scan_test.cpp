@@ -8,12 +8,12 @@
 namespace velarin::updater {
 namespace {
 
-const fs::path target = "/no-such-velarin/app/Velarin";
+const fs::path kTarget = "/no-such-velarin/app/Velarin";
 
 // How one fake process answers the scan.
 struct FakeProcess {
   std::string name = "Velarin";
-  std::optional<fs::path> image = target;
+  std::optional<fs::path> image = kTarget;
   bool gone = false;
   Error openError = std::nullopt;
   bool ended = false;
@@ -63,7 +63,7 @@ class FakeTable final : public platform::ProcessTable {
       return std::nullopt;
     }
     bool waitForEnd(std::chrono::milliseconds limit) override {
-      EXPECT_EQ(limit, releaseWait);
+      EXPECT_EQ(limit, kReleaseWait);
       return process_.endsWhenTerminated;
     }
 
@@ -91,7 +91,7 @@ class AppProcesses : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(AppProcesses, FindsAndEndsOnlyCopiesOfTheTarget) {
   const auto& row = GetParam();
   FakeTable table(row.processes);
-  const auto result = appProcesses(target, row.close, table);
+  const auto result = appProcesses(kTarget, row.close, table);
   EXPECT_EQ(result.found, row.found);
   EXPECT_EQ(result.error, row.error);
   EXPECT_EQ(table.terminated, row.terminated);
@@ -103,9 +103,9 @@ FakeProcess named(std::string name) { return {.name = std::move(name)}; }
 FakeProcess runningFrom(fs::path image) { return {.image = std::move(image)}; }
 
 // Where names are case-sensitive, a name or path in another case is another program.
-const bool caseBlind = platform::sameName("Velarin", "VELARIN");
-const std::set<platform::ProcessId> firstIfCaseBlind =
-    caseBlind ? std::set<platform::ProcessId>{0} : std::set<platform::ProcessId>{};
+const bool kCaseBlind = platform::sameName("Velarin", "VELARIN");
+const std::set<platform::ProcessId> kFirstIfCaseBlind =
+    kCaseBlind ? std::set<platform::ProcessId>{0} : std::set<platform::ProcessId>{};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppProcesses,
@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"CopyFoundInCheckModeIsLeftRunning", {FakeProcess{}}, false, true},
         ScanCase{"CopyIsTerminatedInCloseMode", {FakeProcess{}}, true, true, std::nullopt, {0}},
         ScanCase{"CopyThatEndedMeanwhileIsNotTerminated", {FakeProcess{.ended = true}}, true, true},
-        ScanCase{"NameInAnotherCase", {named("VELARIN")}, true, caseBlind, std::nullopt, firstIfCaseBlind},
+        ScanCase{"NameInAnotherCase", {named("VELARIN")}, true, kCaseBlind, std::nullopt, kFirstIfCaseBlind},
         ScanCase{"PathInAnotherCase",
                  {runningFrom("/no-such-velarin/APP/Velarin")},
                  true,
-                 caseBlind,
+                 kCaseBlind,
                  std::nullopt,
-                 firstIfCaseBlind},
+                 kFirstIfCaseBlind},
         ScanCase{"PathsComparedInCanonicalForm", {runningFrom("/no-such-velarin//app/./x/../Velarin")}, false, true},
         ScanCase{"OtherInstallationIsUntouched", {runningFrom("/no-such-velarin/other/Velarin")}, true, false},
         ScanCase{"OtherProgramIsNotOpened", {named("Velarin-old"), named("bash")}, true, false},
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AppProcesses, ReportsAFailedSnapshot) {
   FakeTable table({FakeProcess{}}, "open /proc: Permission denied");
-  const auto result = appProcesses(target, true, table);
+  const auto result = appProcesses(kTarget, true, table);
   EXPECT_FALSE(result.found);
   EXPECT_EQ(result.error, "open /proc: Permission denied");
   EXPECT_TRUE(table.opened.empty());

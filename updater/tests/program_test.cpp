@@ -27,7 +27,7 @@ using test::TempFolder;
 using test::temporaryFilesIn;
 using test::writeBytes;
 
-const std::string replaced = "Executable replaced and verified.\n";
+const std::string kReplaced = "Executable replaced and verified.\n";
 
 struct Finished {
   int exitCode = -1;
@@ -169,7 +169,7 @@ TEST_F(UpdaterProgram, PlacesAFirstExecutableThatRuns) {
   const fs::path fresh = temp.path() / "new" / "folder" / "velarin";
   const auto run = runUpdater({payload.string(), fresh.string(), "check"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, replaced);
+  EXPECT_EQ(run.output, kReplaced);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(readBytes(fresh), payloadBytes);
   EXPECT_FALSE(fs::exists(fresh.string() + ".previous"));
@@ -262,7 +262,7 @@ TEST_F(UpdaterProgram, CloseTerminatesTheCopyThenReplacesIt) {
   ASSERT_GT(copy, 0);
   const auto run = runUpdater({payload.string(), target.string(), "close"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, replaced);
+  EXPECT_EQ(run.output, kReplaced);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(endingSignal(copy), SIGKILL);
   EXPECT_EQ(readBytes(target), payloadBytes);
@@ -277,7 +277,7 @@ TEST_F(UpdaterProgram, ACopyRunningFromAPathThatDiffersOnlyInCaseIsUntouched) {
   const fs::path otherCase = app / "VELARIN";
   const auto run = runUpdater({payload.string(), otherCase.string(), "close"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, replaced);
+  EXPECT_EQ(run.output, kReplaced);
   EXPECT_TRUE(isRunning(copy));
   EXPECT_EQ(readBytes(otherCase), payloadBytes);
   EXPECT_EQ(readBytes(target), oldBytes);
@@ -292,7 +292,7 @@ TEST_P(CopyElsewhere, IsUntouchedAndTheReplacementGoesAhead) {
   ASSERT_GT(copy, 0);
   const auto run = runUpdater({payload.string(), target.string(), GetParam()});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, replaced);
+  EXPECT_EQ(run.output, kReplaced);
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(isRunning(copy));
   EXPECT_EQ(readBytes(target), payloadBytes);

@@ -2,7 +2,10 @@
 #include "test_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <set>
 
 namespace velarin::updater {
@@ -15,13 +18,13 @@ using test::temporaryFilesIn;
 using test::writeBytes;
 
 Bytes executable(std::size_t size, char fill = 'n') {
-  Bytes bytes(platform::executableMagic.begin(), platform::executableMagic.end());
+  Bytes bytes(platform::kExecutableMagic.begin(), platform::kExecutableMagic.end());
   bytes.resize(size, static_cast<std::uint8_t>(fill));
   return bytes;
 }
 
-const Bytes newBytes = executable(200, 'n');
-const Bytes oldBytes = executable(100, 'o');
+const Bytes kNewBytes = executable(200, 'n');
+const Bytes kOldBytes = executable(100, 'o');
 
 class InstallExecutable : public ::testing::Test {
  protected:
@@ -38,7 +41,7 @@ class InstallExecutable : public ::testing::Test {
   const fs::path backup = folder / "Velarin.previous";
 
   void SetUp() override {
-    writeBytes(payload, newBytes);
+    writeBytes(payload, kNewBytes);
     fs::create_directory(folder);
   }
 };
@@ -53,14 +56,14 @@ class PayloadCheck : public InstallExecutable, public ::testing::WithParamInterf
 
 TEST_P(PayloadCheck, RefusesWhatCannotBeAnExecutable) {
   writeBytes(payload, GetParam().payload);
-  writeBytes(target, oldBytes);
+  writeBytes(target, kOldBytes);
   const auto error = install();
   if (GetParam().valid) {
     EXPECT_EQ(error, std::nullopt);
     EXPECT_EQ(readBytes(target), GetParam().payload);
   } else {
     EXPECT_EQ(error, "invalid executable payload");
-    EXPECT_EQ(readBytes(target), oldBytes);
+    EXPECT_EQ(readBytes(target), kOldBytes);
   }
 }
 
@@ -93,7 +96,7 @@ TEST_F(InstallExecutable, ReportsAMissingPayloadAsTheSystemDoes) {
 TEST_F(InstallExecutable, PlacesTheFirstExecutableAndLeavesAnOldBackupAlone) {
   writeBytes(backup, bytesOf("kept"));
   EXPECT_EQ(install(), std::nullopt);
-  EXPECT_EQ(readBytes(target), newBytes);
+  EXPECT_EQ(readBytes(target), kNewBytes);
   EXPECT_EQ(readBytes(backup), bytesOf("kept"));
   EXPECT_NE(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::none);
 }
@@ -101,7 +104,7 @@ TEST_F(InstallExecutable, PlacesTheFirstExecutableAndLeavesAnOldBackupAlone) {
 TEST_F(InstallExecutable, CreatesMissingFolders) {
   const fs::path nested = folder / "new" / "sub" / "Velarin";
   EXPECT_EQ(installExecutable(payload, nested, platform::renameReplacing), std::nullopt);
-  EXPECT_EQ(readBytes(nested), newBytes);
+  EXPECT_EQ(readBytes(nested), kNewBytes);
 }
 
 TEST_F(InstallExecutable, ReportsAFileWhereAFolderShouldBe) {
@@ -111,18 +114,18 @@ TEST_F(InstallExecutable, ReportsAFileWhereAFolderShouldBe) {
 }
 
 TEST_F(InstallExecutable, ReplacesAStaleBackupAndRemovesItAfterTheSwap) {
-  writeBytes(target, oldBytes);
+  writeBytes(target, kOldBytes);
   writeBytes(backup, bytesOf("stale"));
   std::vector<std::pair<fs::path, fs::path>> renames;
   const auto recording = [&](const fs::path& from, const fs::path& to) {
     if (from == target) {
-      EXPECT_EQ(readBytes(from), oldBytes);
+      EXPECT_EQ(readBytes(from), kOldBytes);
     }
     renames.emplace_back(from, to);
     return platform::renameReplacing(from, to);
   };
   EXPECT_EQ(install(recording), std::nullopt);
-  EXPECT_EQ(readBytes(target), newBytes);
+  EXPECT_EQ(readBytes(target), kNewBytes);
   EXPECT_FALSE(fs::exists(backup));
   ASSERT_EQ(renames.size(), 2u);
   EXPECT_EQ(renames[0], std::pair(target, backup));
@@ -132,24 +135,24 @@ TEST_F(InstallExecutable, ReplacesAStaleBackupAndRemovesItAfterTheSwap) {
 // A stale backup that cannot be removed (here a folder with something in it) stops the
 // update before anything is moved: the old executable stays where it is.
 TEST_F(InstallExecutable, StopsWhenAStaleBackupCannotBeRemoved) {
-  writeBytes(target, oldBytes);
+  writeBytes(target, kOldBytes);
   fs::create_directory(backup);
   writeBytes(backup / "inside", bytesOf("x"));
   const auto error = install();
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(*error, "remove " + backup.string() + ": Is a directory");
-  EXPECT_EQ(readBytes(target), oldBytes);
+  EXPECT_EQ(readBytes(target), kOldBytes);
 }
 
 TEST_F(InstallExecutable, RefusesACopyThatDoesNotReadBackTheSame) {
-  writeBytes(target, oldBytes);
+  writeBytes(target, kOldBytes);
   const auto corrupting = [](const fs::path& path, Bytes& contents) {
     const auto error = platform::readFile(path, contents);
     contents.back() ^= 1;
     return error;
   };
   EXPECT_EQ(install(platform::renameReplacing, corrupting), "payload verification failed");
-  EXPECT_EQ(readBytes(target), oldBytes);
+  EXPECT_EQ(readBytes(target), kOldBytes);
   EXPECT_FALSE(fs::exists(backup));
 }
 
@@ -173,7 +176,7 @@ class FailingRename : public InstallExecutable, public ::testing::WithParamInter
 
 TEST_P(FailingRename, KeepsTheOldExecutable) {
   const auto& row = GetParam();
-  if (row.oldExecutable) writeBytes(target, oldBytes);
+  if (row.oldExecutable) writeBytes(target, kOldBytes);
   int calls = 0;
   const auto rename = [&](const fs::path& from, const fs::path& to) -> Error {
     ++calls;
@@ -192,21 +195,103 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailingRename,
     ::testing::Values(
         RenameFailureCase{
-            "OldCannotBeMoved", true, {1}, "old executable could not be moved: refused 1", oldBytes, std::nullopt},
+            "OldCannotBeMoved", true, {1}, "old executable could not be moved: refused 1", kOldBytes, std::nullopt},
         RenameFailureCase{"SwapFailsAndOldIsRestored",
                           true,
                           {2},
                           "update failed; previous executable restored: refused 2",
-                          oldBytes,
+                          kOldBytes,
                           std::nullopt},
         RenameFailureCase{"SwapAndRestoreFail",
                           true,
                           {2, 3},
                           "update failed (refused 2); old executable is preserved at BACKUP (refused 3)",
                           std::nullopt,
-                          oldBytes},
+                          kOldBytes},
         RenameFailureCase{
             "SwapFailsWithNothingToRestore", false, {1}, "update failed: refused 1", std::nullopt, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+// An update killed (SIGKILL) just before a step. The fixture starts with the old executable and
+// a backup left by an earlier run.
+struct KilledCase {
+  std::string name;
+  Step step;
+  bool swapRefused;  // the swap fails, so the kill comes while the old executable is put back
+  std::optional<Bytes> targetAfter;
+  std::optional<Bytes> backupAfter;
+  bool temporaryLeft;
+};
+
+const Bytes kStaleBackup = bytesOf("stale backup");
+
+class KilledUpdate : public InstallExecutable, public ::testing::WithParamInterface<KilledCase> {
+ protected:
+  void SetUp() override {
+    InstallExecutable::SetUp();
+    writeBytes(target, kOldBytes);
+    writeBytes(backup, kStaleBackup);
+  }
+
+  // Runs the update in a child that kills itself when it reaches `stop`; true when it died so.
+  bool killedAt(Step stop, const Rename& rename) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        installExecutable(payload, target, rename, platform::readFile, [stop](Step step) {
+          if (step == stop) ::raise(SIGKILL);
+        });
+      } catch (...) {  // the child must never unwind into the test runner
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+  std::optional<Bytes> contentsOf(const fs::path& path) {
+    return fs::exists(path) ? std::optional(readBytes(path)) : std::nullopt;
+  }
+};
+
+TEST_P(KilledUpdate, LeavesAProgramToRunAndTheNextUpdateClearsUp) {
+  const auto& row = GetParam();
+  const auto refusingSwap = [&](const fs::path& from, const fs::path& to) -> Error {
+    if (from != backup && to == target) return "refused";
+    return platform::renameReplacing(from, to);
+  };
+  ASSERT_TRUE(killedAt(row.step, row.swapRefused ? Rename(refusingSwap) : Rename(platform::renameReplacing)));
+
+  EXPECT_EQ(contentsOf(target), row.targetAfter);
+  EXPECT_EQ(contentsOf(backup), row.backupAfter);
+  const auto left = temporaryFilesIn(folder);
+  ASSERT_EQ(left.size(), row.temporaryLeft ? 1u : 0u);
+
+  // The next update, over a minute later, finishes the job and clears the leftover.
+  for (const auto& name : left) {
+    fs::last_write_time(folder / name, fs::file_time_type::clock::now() - kStaleTemporaryAge - std::chrono::seconds(1));
+  }
+  EXPECT_EQ(install(), std::nullopt);
+  EXPECT_EQ(readBytes(target), kNewBytes);
+  EXPECT_EQ(temporaryFilesIn(folder), std::vector<std::string>{});
+}
+
+// Between the two renames the target name is briefly free; the old executable is then the backup.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledUpdate,
+    ::testing::Values(KilledCase{"ClearStaleTemporaries", Step::clearStaleTemporaries, false, kOldBytes, kStaleBackup,
+                                 false},
+                      KilledCase{"CreateTemporary", Step::createTemporary, false, kOldBytes, kStaleBackup, false},
+                      KilledCase{"WriteTemporary", Step::writeTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"FlushTemporary", Step::flushTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"CloseTemporary", Step::closeTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"VerifyTemporary", Step::verifyTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"RemoveOldBackup", Step::removeOldBackup, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"MoveOldAside", Step::moveOldAside, false, kOldBytes, std::nullopt, true},
+                      KilledCase{"SwapIn", Step::swapIn, false, std::nullopt, kOldBytes, true},
+                      KilledCase{"RestoreOldAfterAFailedSwap", Step::restoreOld, true, std::nullopt, kOldBytes, true},
+                      KilledCase{"RemoveBackup", Step::removeBackup, false, kNewBytes, kOldBytes, false}),
     [](const auto& info) { return info.param.name; });
 
 struct LeftoverCase {
@@ -224,14 +309,14 @@ TEST_P(Leftovers, OnlyOurOwnOldTemporariesAreStale) {
   EXPECT_EQ(isStaleTemporary(row.file, now - row.age, now), row.stale);
 }
 
-const std::string ours = std::string(temporaryPrefix) + "305419896" + std::string(platform::executableSuffix);
+const std::string kOurs = std::string(kTemporaryPrefix) + "305419896" + std::string(platform::kExecutableSuffix);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Leftovers,
-    ::testing::Values(LeftoverCase{"OursOverAMinuteOld", ours, std::chrono::seconds(61), true},
-                      LeftoverCase{"OursOfAnUpdateStillRunning", ours, std::chrono::seconds(59), false},
-                      LeftoverCase{"PrefixWithoutANumber", std::string(temporaryPrefix), std::chrono::hours(1), false},
-                      LeftoverCase{"PrefixWithWords", std::string(temporaryPrefix) + "notes", std::chrono::hours(1),
+    ::testing::Values(LeftoverCase{"OursOverAMinuteOld", kOurs, std::chrono::seconds(61), true},
+                      LeftoverCase{"OursOfAnUpdateStillRunning", kOurs, std::chrono::seconds(59), false},
+                      LeftoverCase{"PrefixWithoutANumber", std::string(kTemporaryPrefix), std::chrono::hours(1), false},
+                      LeftoverCase{"PrefixWithWords", std::string(kTemporaryPrefix) + "notes", std::chrono::hours(1),
                                    false},
                       LeftoverCase{"TheTarget", "Velarin", std::chrono::hours(1), false},
                       LeftoverCase{"ItsBackup", "Velarin.previous", std::chrono::hours(1), false},
