@@ -19,6 +19,8 @@ constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 256 * 1024;
 constexpr std::size_t kDrainBlock = 4096;
+// Each read of a body costs a round trip to the I/O thread, so it takes this much at once.
+constexpr std::size_t kBodyReadSize = 64 * 1024;
 constexpr std::uint64_t kNoBodyLimit = std::numeric_limits<std::uint64_t>::max();
 
 using BodyParser = http::request_parser<http::buffer_body>;
@@ -39,7 +41,10 @@ class ConnectionBody final : public BodySource {
         http::async_write(connection_.stream(), interim, done);
       });
     }
-    if (!started_) started_ = std::chrono::steady_clock::now();
+    if (!started_) {
+      started_ = std::chrono::steady_clock::now();
+      connection_.buffer().reserve(kBodyReadSize);
+    }
     while (!parser_.is_done()) {
       parser_.get().body().data = into.data();
       parser_.get().body().size = into.size();
@@ -76,7 +81,7 @@ class ConnectionBody final : public BodySource {
 
 void IdleConnections::enter(Connection& connection) {
   leave(connection);
-  connection.idleEntry_ = waiting_.insert(waiting_.end(), &connection);
+  connection.idleEntry_ = waiting_.insert(waiting_.end(), {&connection, std::chrono::steady_clock::now()});
 }
 
 void IdleConnections::leave(Connection& connection) {
@@ -85,9 +90,14 @@ void IdleConnections::leave(Connection& connection) {
   connection.idleEntry_.reset();
 }
 
+std::chrono::steady_clock::duration IdleConnections::longestWait() const {
+  if (waiting_.empty()) return {};
+  return std::chrono::steady_clock::now() - waiting_.front().since;
+}
+
 bool IdleConnections::closeLongestWaiting() {
   if (waiting_.empty()) return false;
-  waiting_.front()->close();
+  waiting_.front().connection->close();
   return true;
 }
 
@@ -108,6 +118,7 @@ Connection::~Connection() {
 
 void Connection::readHead() {
   if (state_.stopping) return close();
+  buffer_.shrink_to_fit();  // an idle connection keeps no body buffer
   head_.emplace();
   head_->header_limit(kHeaderLimit);
   head_->body_limit(kNoBodyLimit);  // handlers set their own limits
@@ -134,23 +145,12 @@ void Connection::onHead(beast::error_code ec) {
   }
   if (ambiguousRequest(head_->get())) return answerAndClose(http::status::bad_request, "400 Bad Request");
   toOriginForm(head_->get());
-  if (state_.inService >= state_.limits.maxRequestsInService) {
-    return answerAndClose(http::status::service_unavailable, "503 Service Unavailable");
-  }
-  // The tracked executor keeps the I/O thread running while the request is in service.
+  // A request waits for a free handler; the tracked executor keeps the I/O thread running
+  // meanwhile.
   const auto tracked = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
-  ++state_.inService;
-  inService_ = true;
   if (!state_.handlers.tryRun([self = shared_from_this(), tracked] { self->serve(); })) {
-    leaveService();
     answerAndClose(http::status::service_unavailable, "503 Service Unavailable");
   }
-}
-
-void Connection::leaveService() {
-  if (!inService_) return;
-  inService_ = false;
-  --state_.inService;
 }
 
 void Connection::serve() {
@@ -165,23 +165,21 @@ void Connection::serve() {
     const bool bodyComplete = parser.is_done();
     if (!bodyComplete || !parser.keep_alive()) response.keep_alive(false);
     answered = true;
-    const bool sent = !await([&](auto done) {
+    // What follows is started as soon as the answer has gone, so that the connection is
+    // waiting (and in line to make room) before its client can send anything more.
+    await([&](auto done) {
       stream_.expires_after(state_.limits.sendTimeout);
-      http::async_write(stream_, response, [this, done](beast::error_code ec, std::size_t) mutable {
-        leaveService();
-        done(ec);
-      });
+      http::async_write(
+          stream_, response,
+          [this, done, bodyComplete, keepAlive = response.keep_alive()](beast::error_code ec, std::size_t) mutable {
+            if (!ec && !bodyComplete) closeAfterClientStopsSending();
+            if (!ec && bodyComplete && keepAlive) readHead();
+            done(ec);
+          });
     });
-    net::post(stream_.get_executor(),
-              [self = shared_from_this(), sent, bodyComplete, keepAlive = response.keep_alive()] {
-                if (!sent) return;
-                if (!bodyComplete) return self->closeAfterClientStopsSending();
-                if (keepAlive) self->readHead();
-              });
   } catch (const std::exception&) {
     // Out of memory or another resource in the handler: this connection's failure alone.
     net::post(stream_.get_executor(), [self = shared_from_this(), answered] {
-      self->leaveService();
       if (!answered) self->answerAndClose(http::status::internal_server_error, "500 Internal Server Error");
     });
   }

@@ -12,6 +12,7 @@
 #include <boost/beast/http/parser.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <list>
 #include <memory>
@@ -26,14 +27,21 @@ class Connection;
 // longest waiting first. Used on the I/O thread only.
 class IdleConnections {
  public:
+  struct Waiting {
+    Connection* connection;
+    std::chrono::steady_clock::time_point since;
+  };
+
   void enter(Connection& connection);
   void leave(Connection& connection);
-  // Closes the connection that has waited longest; false when none is waiting.
+  // How long the longest waiting connection has waited; zero when none waits.
+  std::chrono::steady_clock::duration longestWait() const;
+  // Closes the connection that has waited longest; false when none waits.
   bool closeLongestWaiting();
   void closeAll();
 
  private:
-  std::list<Connection*> waiting_;
+  std::list<Waiting> waiting_;
 };
 
 struct ServingState {
@@ -45,8 +53,7 @@ struct ServingState {
   WorkerPool handlers;
   IdleConnections idle;
   std::atomic<std::size_t> open = 0;
-  std::size_t inService = 0;  // I/O thread only, like `stopping`
-  bool stopping = false;
+  bool stopping = false;  // I/O thread only
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -72,8 +79,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void onHead(boost::beast::error_code ec);
   void serve();  // pool thread
-  // Out of service once the answer has gone, before the pool thread is back.
-  void leaveService();
   void answerAndClose(boost::beast::http::status status, std::string_view message);
   void closeAfterClientStopsSending();
   void drain(std::size_t drained);
@@ -82,8 +87,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> head_;
-  std::optional<std::list<Connection*>::iterator> idleEntry_;
-  bool inService_ = false;
+  std::optional<std::list<IdleConnections::Waiting>::iterator> idleEntry_;
 };
 
 template <class Initiate>

@@ -15,6 +15,9 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(10);
+// A connection this fresh is not closed to make room: its client may not have had the time
+// to send a request yet. Until an older one can go, new ones wait in the listen queue.
+constexpr auto kFreshConnectionGrace = std::chrono::milliseconds(100);
 
 bool outOfDescriptors(const boost::system::error_code& ec) {
   return ec == boost::system::errc::too_many_files_open || ec == boost::system::errc::too_many_files_open_in_system;
@@ -26,26 +29,32 @@ struct HttpServer::State {
   State(net::io_context& context, tcp::acceptor acceptor, const Router& router, const ServerLimits& limits)
       : context(context), acceptor(std::move(acceptor)), retry(context), serving(router, limits) {}
 
+  // At the limit a new connection is taken only when an idle one can make room for it.
   void accept() {
-    acceptor.async_accept(
-        [this](boost::system::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+    if (serving.open >= serving.limits.maxConnections && !idleOneCanGo()) return acceptLater();
+    acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
   }
 
   void onAccept(boost::system::error_code ec, tcp::socket socket) {
     if (serving.stopping) return;
     if (ec) {
-      // The descriptor of the longest idle connection goes to the new one; otherwise (a
-      // reset before accept, or descriptors held elsewhere) try again in a moment.
-      if (outOfDescriptors(ec) && serving.idle.closeLongestWaiting()) return accept();
-      retry.expires_after(kAcceptRetryDelay);
-      retry.async_wait([this](boost::system::error_code waitError) {
-        if (!waitError) accept();
-      });
-      return;
+      // Out of descriptors: one of an idle connection goes to the next; otherwise (a reset
+      // before accept, or descriptors held elsewhere) try again in a moment.
+      if (outOfDescriptors(ec) && idleOneCanGo() && serving.idle.closeLongestWaiting()) return accept();
+      return acceptLater();
     }
-    if (serving.open >= serving.limits.maxConnections) serving.idle.closeLongestWaiting();
     std::make_shared<Connection>(serving, std::move(socket))->readHead();
+    if (serving.open > serving.limits.maxConnections) serving.idle.closeLongestWaiting();
     accept();
+  }
+
+  bool idleOneCanGo() const { return serving.idle.longestWait() >= kFreshConnectionGrace; }
+
+  void acceptLater() {
+    retry.expires_after(kAcceptRetryDelay);
+    retry.async_wait([this](boost::system::error_code ec) {
+      if (!ec) accept();
+    });
   }
 
   void stop() {

@@ -26,7 +26,7 @@ struct ServerLimits {
   std::uint64_t bodyMinimumBytesPerSecond;
   std::chrono::milliseconds sendTimeout;  // for the client to take an answer
   std::size_t maxConnections;             // open at once before idle ones are closed
-  std::size_t maxRequestsInService;       // handled at once; more get 503
+  std::size_t maxRequestsInService;       // handled at once; more wait for a handler
 };
 
 // Whether a body that has brought `received` bytes in `elapsed` is too slow to wait for.

@@ -141,17 +141,17 @@ TEST_F(Server, ANewConnectionBeyondTheLimitClosesTheLongestIdle) {
   EXPECT_EQ(second.get("/id"), 200u);
 }
 
-TEST_F(Server, ARequestBeyondTheHandlersGets503AndTheOthersGoOn) {
+TEST_F(Server, ARequestBeyondTheHandlersWaitsForOne) {
   start(8, 1);
   Client blocked(port_);
-  std::thread waiting([&] { EXPECT_EQ(blocked.get("/block"), 200u); });
+  std::thread first([&] { EXPECT_EQ(blocked.get("/block"), 200u); });
   entered_.wait();
-  Client refused(port_);
-  EXPECT_EQ(refused.get("/id"), 503u);
-  EXPECT_TRUE(refused.closedByServer());
+  Client waiting(port_);
+  std::thread second([&] { EXPECT_EQ(waiting.get("/id"), 200u); });
+  std::this_thread::sleep_for(100ms);
   release_.count_down();
-  waiting.join();
-  EXPECT_EQ(Client(port_).get("/id"), 200u);
+  first.join();
+  second.join();
 }
 
 TEST_F(Server, AHandlerOutOfMemoryCostsOnlyItsConnection) {
