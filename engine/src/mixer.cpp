@@ -7,13 +7,13 @@
 namespace velarin {
 namespace {
 
-constexpr double maxPatternBeat = 10'000'000;
-constexpr double beatTolerance = 0.0000001;
-constexpr double minRecordingLength = 4;
+constexpr double kMaxPatternBeat = 10'000'000;
+constexpr double kBeatTolerance = 0.0000001;
+constexpr double kMinRecordingLength = 4;
 
 // Index of the first event at or after the beat, so an event exactly there is played.
 std::size_t firstEventFrom(const Take& take, double beat) {
-  const auto first = std::lower_bound(take.events.begin(), take.events.end(), beat - beatTolerance,
+  const auto first = std::lower_bound(take.events.begin(), take.events.end(), beat - kBeatTolerance,
                                       [](const TakeEvent& e, double b) { return e.beat < b; });
   return static_cast<std::size_t>(first - take.events.begin());
 }
@@ -29,7 +29,7 @@ Refusal checkAll(const std::vector<Pattern>& patterns) {
 
 Mixer::Mixer(double rate, ReportSink* sink) : rate_(std::isfinite(rate) && rate > 0 ? rate : 44100), sink_(sink) {
   // Room for the strikes that can sound before the limit is next checked.
-  recorded_.reserve(maxRecordedEvents + VoiceBank::hardLimit);
+  recorded_.reserve(kMaxRecordedEvents + VoiceBank::kHardLimit);
 }
 
 void Mixer::adoptTransportId(double transportId) {
@@ -43,7 +43,7 @@ void Mixer::setSamples(SoundSet sounds) {
 }
 
 void Mixer::takeSounds(SoundSet&& sounds) {
-  for (int bell = 0; bell < bells::bellCount; ++bell) {
+  for (int bell = 0; bell < bells::kBellCount; ++bell) {
     auto& sound = sounds[bell];
     // A sample that is not a number would silence every frame it sounds in.
     std::replace_if(
@@ -92,7 +92,7 @@ Refusal Mixer::arrange(Arrangement arrangement) {
   mode_ = arrangement.take ? Mode::take : Mode::patterns;
   take_ = std::move(arrangement.take);
   if (take_) sortEvents(*take_);
-  for (int g = 0; g < bells::groupCount; ++g) {
+  for (int g = 0; g < bells::kGroupCount; ++g) {
     patterns_[g] = arrangement.patterns[g] ? store(std::move(*arrangement.patterns[g])) : nullptr;
   }
   hasPending_ = {};
@@ -100,7 +100,7 @@ Refusal Mixer::arrange(Arrangement arrangement) {
 
   if (take_ && beat_ >= take_->length) beat_ = take_->length > 0 ? std::fmod(beat_, take_->length) : 0;
   // The current sixteenth counts as played, so the swap adds no strike.
-  tick_ = static_cast<int64_t>(std::floor(beat_ * 4 + beatTolerance));
+  tick_ = static_cast<int64_t>(std::floor(beat_ * 4 + kBeatTolerance));
   randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
   cursor_ = take_ ? firstEventFrom(*take_, beat_) : 0;
   ++patternRevision_;
@@ -173,10 +173,10 @@ void Mixer::seek(double beat) {
 }
 
 void Mixer::moveTo(double beat) {
-  const double end = mode_ == Mode::take && take_ ? take_->length : maxPatternBeat;
+  const double end = mode_ == Mode::take && take_ ? take_->length : kMaxPatternBeat;
   beat_ = std::isnan(beat) ? 0 : std::clamp(beat, 0.0, end);
   // On a sixteenth that sixteenth plays next; between two, nothing until the next one.
-  tick_ = static_cast<int64_t>(std::ceil(beat_ * 4 - beatTolerance)) - 1;
+  tick_ = static_cast<int64_t>(std::ceil(beat_ * 4 - kBeatTolerance)) - 1;
   randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
   voices_.releaseAll();
   cursor_ = take_ ? firstEventFrom(*take_, beat_) : 0;
@@ -197,7 +197,7 @@ void Mixer::stop() {
 }
 
 Refusal Mixer::hit(double bell, double velocity) {
-  if (!(bell >= 0 && bell < bells::bellCount && bell == std::floor(bell)))
+  if (!(bell >= 0 && bell < bells::kBellCount && bell == std::floor(bell)))
     return "hit: bell must be a whole number from 0 to 14";
   if (!std::isfinite(velocity)) return "hit: velocity must be a number";
   strike(static_cast<int>(bell), velocity, true);
@@ -225,7 +225,7 @@ void Mixer::finishRecord() {
 void Mixer::finishRecording() {
   if (!recording_) return;
   recording_ = false;
-  emit(RecordedReport{recordId_, recorded_, std::max(minRecordingLength, beat_ - recordStart_)});
+  emit(RecordedReport{recordId_, recorded_, std::max(kMinRecordingLength, beat_ - recordStart_)});
 }
 
 const Pattern* Mixer::store(Pattern&& pattern) {
@@ -236,7 +236,7 @@ const Pattern* Mixer::store(Pattern&& pattern) {
 // Drops stored patterns and sounds that nothing refers to any more. Runs after commands,
 // so the render path only ever drops references.
 void Mixer::forgetUnused() {
-  for (int g = 0; g < bells::groupCount; ++g) {
+  for (int g = 0; g < bells::kGroupCount; ++g) {
     if (!hasPending_[g]) pending_[g] = nullptr;
   }
   std::erase_if(patternStore_, [this](const auto& stored) {
@@ -253,7 +253,7 @@ void Mixer::forgetUnused() {
 void Mixer::report() { emitState(); }
 
 double Mixer::patternPosition(int group, double beat) const {
-  const Pattern* pattern = group >= 0 && group < bells::groupCount ? patterns_[group] : nullptr;
+  const Pattern* pattern = group >= 0 && group < bells::kGroupCount ? patterns_[group] : nullptr;
   const double length = pattern ? pattern->length : 32;
   const double position = std::fmod(beat, length);
   if (position < 0) return position + length < length ? position + length : 0;
@@ -266,7 +266,7 @@ void Mixer::emit(decltype(Report::body) body) {
 
 void Mixer::emitState() {
   StateReport state{patternRevision_, beat_, tempo_, {}, playing_, recording_, peak_, {}, hasPending_};
-  for (int g = 0; g < bells::groupCount; ++g) {
+  for (int g = 0; g < bells::kGroupCount; ++g) {
     state.positions[g] = patternPosition(g);
     if (patterns_[g]) state.active[g] = patterns_[g]->id;
   }

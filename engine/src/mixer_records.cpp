@@ -32,18 +32,18 @@ Refusal checkPattern(const Pattern& pattern) {
 }
 
 Refusal checkTake(const Take& take) {
-  if (!(take.length >= 0 && take.length <= maxTakeLength)) return "take: length must be from 0 to 10000000 beats";
+  if (!(take.length >= 0 && take.length <= kMaxTakeLength)) return "take: length must be from 0 to 10000000 beats";
   if (!allFinite(take.events, &TakeEvent::beat)) return "take: every event needs a beat";
   const auto& events = take.events;
   if (!std::all_of(events.begin(), events.end(),
-                   [](const TakeEvent& e) { return isWhole(e.bell, 0, bells::bellCount - 1); }))
+                   [](const TakeEvent& e) { return isWhole(e.bell, 0, bells::kBellCount - 1); }))
     return "take: every event needs a bell from 0 to 14";
   if (!allFinite(take.events, &TakeEvent::velocity)) return "take: velocity must be a number";
   return nullptr;
 }
 
 Refusal checkConfig(const ConfigUpdate& config) {
-  if (config.tempo && !(*config.tempo > 0 && *config.tempo <= maxTempo))
+  if (config.tempo && !(*config.tempo > 0 && *config.tempo <= kMaxTempo))
     return "config: tempo must be above 0 and at most 1000 beats per minute";
   if (config.master && !std::isfinite(*config.master)) return "config: master must be a number";
   if (config.volumes &&

@@ -6,19 +6,19 @@
 namespace velarin::testing {
 namespace {
 
-constexpr double nan = NAN;
+constexpr double kNan = NAN;
 
 class Input : public MixerTest {};
 
 TEST_F(Input, ConfigWithABadFieldChangesNothing) {
   const std::vector<ConfigUpdate> bad{
-      {.tempo = nan, .master = 0.5},
+      {.tempo = kNan, .master = 0.5},
       {.tempo = 0},
       {.tempo = -60},
       {.tempo = 1e300},
       {.master = INFINITY},
-      {.volumes = std::array<double, 3>{0.5, nan, 0.5}},
-      {.enabled = std::array<double, 3>{1, nan, 1}},
+      {.volumes = std::array<double, 3>{0.5, kNan, 0.5}},
+      {.enabled = std::array<double, 3>{1, kNan, 1}},
       {.tempo = 90, .assign = std::array<double, 15>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3}},
       {.assign = std::array<double, 15>{0, 0, 0.5, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2}},
   };
@@ -46,8 +46,8 @@ TEST_F(Input, PatternsWithBadFieldsAreRefused) {
   const std::vector<Pattern> bad{
       patternOf(1, 0, {{0, 0, 1}}),    // voice 0
       patternOf(1, 0, {{0, 1.5, 1}}),  // half a voice
-      patternOf(1, 0, {{nan, 1, 1}}),     patternOf(1, 0, {{0, 1, nan}}), patternOf(1, 3, {{0, 1, 1}}),
-      patternOf(1, 0, {{0, 1, 1}}, 1, 0), patternOf(nan, 0, {{0, 1, 1}}),
+      patternOf(1, 0, {{kNan, 1, 1}}),    patternOf(1, 0, {{0, 1, kNan}}), patternOf(1, 3, {{0, 1, 1}}),
+      patternOf(1, 0, {{0, 1, 1}}, 1, 0), patternOf(kNan, 0, {{0, 1, 1}}),
   };
   mixer.setPattern(0, patternOf(7, 0, {{0, 1, 1}}));
   for (const auto& pattern : bad) {
@@ -55,20 +55,20 @@ TEST_F(Input, PatternsWithBadFieldsAreRefused) {
     EXPECT_NE(mixer.setRandom(true, std::vector<Pattern>{patternOf(2, 0, {}), pattern}), nullptr);
   }
   EXPECT_NE(mixer.setPattern(3, patternOf(1, 0, {})), nullptr);
-  EXPECT_NE(mixer.setPattern(nan, patternOf(1, 0, {})), nullptr);
+  EXPECT_NE(mixer.setPattern(kNan, patternOf(1, 0, {})), nullptr);
   EXPECT_EQ(mixer.pattern(0)->id, 7);
 }
 
 TEST_F(Input, TakesWithBadFieldsAreRefusedWithoutStarting) {
   const std::vector<Take> bad{
-      {nan, {}},
+      {kNan, {}},
       {-1, {}},
       {1e300, {}},
       {8, {{0, 15, 1}}},
       {8, {{0, -1, 1}}},
       {8, {{0, 2.5, 1}}},
       {8, {{INFINITY, 2, 1}}},
-      {8, {{0, 2, nan}}},
+      {8, {{0, 2, kNan}}},
   };
   for (const auto& take : bad) {
     EXPECT_NE(mixer.start(take, 0), nullptr);
@@ -93,7 +93,7 @@ TEST_F(Input, UnsortedTakeEventsPlayInBeatOrder) {
 }
 
 TEST_F(Input, BadBeatsBecomeZeroOrAreClamped) {
-  const std::vector<std::pair<double, double>> cases{{nan, 0}, {-5, 0}, {INFINITY, 10'000'000}, {3.5, 3.5}};
+  const std::vector<std::pair<double, double>> cases{{kNan, 0}, {-5, 0}, {INFINITY, 10'000'000}, {3.5, 3.5}};
   for (const auto& [given, expected] : cases) {
     mixer.seek(given);
     EXPECT_EQ(mixer.beat(), expected);
@@ -116,9 +116,9 @@ TEST_F(Input, EmptyOrBrokenSoundsStaySilent) {
 
 TEST_F(Input, HitsAndRecordsWithBadFieldsAreRefused) {
   mixer.setSamples(constantSounds(rate, 0.1, 1));
-  for (const double bell : {-1.0, 15.0, 0.5, nan}) EXPECT_NE(mixer.hit(bell, 1), nullptr);
-  EXPECT_NE(mixer.hit(0, nan), nullptr);
-  EXPECT_NE(mixer.record(nan), nullptr);
+  for (const double bell : {-1.0, 15.0, 0.5, kNan}) EXPECT_NE(mixer.hit(bell, 1), nullptr);
+  EXPECT_NE(mixer.hit(0, kNan), nullptr);
+  EXPECT_NE(mixer.record(kNan), nullptr);
   EXPECT_FALSE(mixer.recording());
   EXPECT_NE(mixer.randomNow(4.0), nullptr);
   EXPECT_TRUE(strikes().empty());

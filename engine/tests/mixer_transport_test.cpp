@@ -6,7 +6,7 @@
 namespace velarin::testing {
 namespace {
 
-constexpr double near = 0.001;
+constexpr double kNear = 0.001;
 
 class Transport : public MixerTest {
  protected:
@@ -35,9 +35,9 @@ TEST_P(StartAt, PlaysFromTheNextSixteenth) {
   renderToBeat(beat + 0.4);
   const auto struck = strikes();
   ASSERT_FALSE(struck.empty());
-  EXPECT_NEAR(struck[0]->position, firstPosition, near);
+  EXPECT_NEAR(struck[0]->position, firstPosition, kNear);
   const auto onFirst = std::count_if(struck.begin(), struck.end(),
-                                     [&](auto* s) { return std::fabs(s->position - firstPosition) < near; });
+                                     [&](auto* s) { return std::fabs(s->position - firstPosition) < kNear; });
   EXPECT_EQ(onFirst, 1);
   if (beat == firstPosition) {
     EXPECT_EQ(sink.of<StrikeReport>()[0]->report.audioTime, 0);
@@ -61,7 +61,7 @@ TEST_F(Transport, PendingPatternEntersOnTheNextWholeBeatAtTheCommonPosition) {
   const auto struck = strikes();
   const auto first = std::find_if(struck.begin(), struck.end(), [](auto* s) { return s->bell == 1; });
   ASSERT_NE(first, struck.end());
-  EXPECT_NEAR((*first)->position, 11, near);
+  EXPECT_NEAR((*first)->position, 11, kNear);
   EXPECT_EQ(mixer.patternRevision(), revision + 1);
   EXPECT_EQ(mixer.pattern(0)->id, 2);
 }
@@ -92,7 +92,7 @@ TEST_F(Transport, TakeEndEndsPlaybackAndDeliversTheRecording) {
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_EQ(recorded[0]->report.audioTime, ended[0]->report.audioTime);
   EXPECT_EQ(recorded[0]->as<RecordedReport>()->recordId, 7);
-  EXPECT_NEAR(recorded[0]->as<RecordedReport>()->length, 8, near);
+  EXPECT_NEAR(recorded[0]->as<RecordedReport>()->length, 8, kNear);
   ASSERT_EQ(recorded[0]->recorded.size(), 1u);
   EXPECT_EQ(recorded[0]->recorded[0].bell, 4);
   EXPECT_EQ(recorded[0]->recorded[0].velocity, 0.5);
@@ -120,7 +120,7 @@ TEST_F(Transport, RecordingCountsHitsFromItsStart) {
   mixer.finishRecord();
   const auto& events = sink.of<RecordedReport>()[0]->recorded;
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_NEAR(events[0].beat, 1, near);
+  EXPECT_NEAR(events[0].beat, 1, kNear);
   EXPECT_EQ(events[0].bell, 3);
 }
 
@@ -190,7 +190,7 @@ TEST_F(Transport, ArrangementOnASixteenthDoesNotStrikeItAgain) {
   renderToBeat(2.3);
   const auto struck = strikes();
   ASSERT_EQ(struck.size(), 1u);
-  EXPECT_NEAR(struck[0]->position, 2.25, near);
+  EXPECT_NEAR(struck[0]->position, 2.25, kNear);
 }
 
 TEST_F(Transport, VoiceBeyondTheGroupIsSkipped) {

@@ -43,8 +43,8 @@ enum class Command {
   finishRecord,
 };
 
-constexpr int recordSize = 16;
-constexpr double noPattern = -1;
+constexpr int kRecordSize = 16;
+constexpr double kNoPattern = -1;
 
 static_assert(offsetof(RecordedEvent, beat) == 0 && offsetof(RecordedEvent, bell) == 8 &&
               offsetof(RecordedEvent, velocity) == 16 && sizeof(RecordedEvent) == 24);
@@ -76,7 +76,7 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-constexpr Refusal malformed = "mixer: the command's list of numbers is malformed";
+constexpr Refusal kMalformed = "mixer: the command's list of numbers is malformed";
 
 ConfigUpdate readConfig(Reader& in) {
   ConfigUpdate config;
@@ -89,19 +89,19 @@ ConfigUpdate readConfig(Reader& in) {
   else
     in.next();
   const bool hasVolumes = in.flag();
-  const auto volumes = in.numbers<bells::groupCount>();
+  const auto volumes = in.numbers<bells::kGroupCount>();
   if (hasVolumes) config.volumes = volumes;
   const bool hasEnabled = in.flag();
-  const auto enabled = in.numbers<bells::groupCount>();
+  const auto enabled = in.numbers<bells::kGroupCount>();
   if (hasEnabled) config.enabled = enabled;
   const bool hasAssign = in.flag();
-  const auto assign = in.numbers<bells::bellCount>();
+  const auto assign = in.numbers<bells::kBellCount>();
   if (hasAssign) config.assign = assign;
   const bool hasStereo = in.flag();
   const double stereo = in.next();
   if (hasStereo) config.stereo = stereo != 0;
   const bool hasOrder = in.flag();
-  const auto order = in.numbers<bells::bellCount>();
+  const auto order = in.numbers<bells::kBellCount>();
   if (hasOrder) config.order = order;
   return config;
 }
@@ -155,17 +155,17 @@ class MixerHost final : public ReportSink {
         const double group = in.next();
         if (!in.flag()) return mixer.setPattern(group, std::nullopt);
         auto pattern = readPattern(in);
-        return pattern ? mixer.setPattern(group, std::move(pattern)) : malformed;
+        return pattern ? mixer.setPattern(group, std::move(pattern)) : kMalformed;
       }
       case Command::random: {
         const bool enabled = in.flag();
         if (!in.flag()) return mixer.setRandom(enabled, std::nullopt);
         const auto count = in.count(5);
-        if (!count) return malformed;
+        if (!count) return kMalformed;
         std::vector<Pattern> pool;
         for (std::size_t i = 0; i < *count; ++i) {
           auto pattern = readPattern(in);
-          if (!pattern) return malformed;
+          if (!pattern) return kMalformed;
           pool.push_back(std::move(*pattern));
         }
         return mixer.setRandom(enabled, std::move(pool));
@@ -177,7 +177,7 @@ class MixerHost final : public ReportSink {
       }
       case Command::start: {
         std::optional<Take> take;
-        if (in.flag() && !(take = readTake(in))) return malformed;
+        if (in.flag() && !(take = readTake(in))) return kMalformed;
         return mixer.start(std::move(take), in.next());
       }
       case Command::seek:
@@ -207,7 +207,7 @@ class MixerHost final : public ReportSink {
   SoundSet staged;
   std::vector<float> left;
   std::vector<float> right;
-  std::array<double, recordSize> record{};
+  std::array<double, kRecordSize> record{};
 
  private:
   SoundSet takeStaged() {
@@ -220,9 +220,9 @@ class MixerHost final : public ReportSink {
     Arrangement arrangement;
     if (in.flag()) arrangement.samples = takeStaged();
     arrangement.config = readConfig(in);
-    if (in.flag() && !(arrangement.take = readTake(in))) return malformed;
+    if (in.flag() && !(arrangement.take = readTake(in))) return kMalformed;
     for (auto& pattern : arrangement.patterns) {
-      if (in.flag() && !(pattern = readPattern(in))) return malformed;
+      if (in.flag() && !(pattern = readPattern(in))) return kMalformed;
     }
     arrangement.randomEnabled = in.flag();
     return mixer.arrange(std::move(arrangement));
@@ -234,9 +234,9 @@ class MixerHost final : public ReportSink {
     record[4] = s.beat;
     record[5] = s.tempo;
     int pending = 0;
-    for (int g = 0; g < bells::groupCount; ++g) {
+    for (int g = 0; g < bells::kGroupCount; ++g) {
       record[6 + g] = s.positions[g];
-      record[12 + g] = s.active[g].value_or(noPattern);
+      record[12 + g] = s.active[g].value_or(kNoPattern);
       pending |= s.pending[g] ? 1 << g : 0;
     }
     record[9] = s.playing;
@@ -279,7 +279,7 @@ ENGINE_EXPORT("mixer_input") double* mixer_input(MixerHost* host, uint32_t count
 // Room for the sound of one bell in the next samples or arrangement command; null for an
 // empty sound or a bell outside 0..14.
 ENGINE_EXPORT("mixer_stage_sound") float* mixer_stage_sound(MixerHost* host, uint32_t bell, uint32_t length) {
-  if (bell >= static_cast<uint32_t>(bells::bellCount)) return nullptr;
+  if (bell >= static_cast<uint32_t>(bells::kBellCount)) return nullptr;
   host->staged[bell].resize(length);
   return length ? host->staged[bell].data() : nullptr;
 }

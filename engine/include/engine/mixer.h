@@ -24,8 +24,8 @@ namespace velarin {
 
 class Mixer {
  public:
-  static constexpr int maxRecordedEvents = 12000;
-  static constexpr double maxRecordingSeconds = 300;
+  static constexpr int kMaxRecordedEvents = 12000;
+  static constexpr double kMaxRecordingSeconds = 300;
 
   explicit Mixer(double rate = 44100, ReportSink* sink = nullptr);
 
@@ -99,7 +99,7 @@ class Mixer {
   int64_t transportId_ = 0;
 
   std::vector<std::unique_ptr<Sound>> soundStore_;
-  std::array<const Sound*, bells::bellCount> samples_{};
+  std::array<const Sound*, bells::kBellCount> samples_{};
   VoiceBank voices_;
 
   double beat_ = 0;
@@ -107,20 +107,20 @@ class Mixer {
   int64_t frame_ = 0;
   int64_t audioFrame_ = 0;
   bells::Order order_ = bells::naturalOrder();
-  bells::Assign assign_ = bells::defaultAssign;
+  bells::Assign assign_ = bells::kDefaultAssign;
   bool playing_ = false;
   double tempo_ = 72;
   double master_ = 0.78;
   double masterNow_ = 0.78;
-  std::array<double, bells::groupCount> volumes_{0.8, 0.72, 0.8};
-  std::array<double, bells::groupCount> gains_{0.8, 0.72, 0.8};
-  std::array<bool, bells::groupCount> enabled_{true, true, true};
+  std::array<double, bells::kGroupCount> volumes_{0.8, 0.72, 0.8};
+  std::array<double, bells::kGroupCount> gains_{0.8, 0.72, 0.8};
+  std::array<bool, bells::kGroupCount> enabled_{true, true, true};
   bool stereo_ = false;
 
   std::vector<std::unique_ptr<const Pattern>> patternStore_;
-  std::array<const Pattern*, bells::groupCount> patterns_{};
-  std::array<bool, bells::groupCount> hasPending_{};
-  std::array<const Pattern*, bells::groupCount> pending_{};  // null: the group falls silent
+  std::array<const Pattern*, bells::kGroupCount> patterns_{};
+  std::array<bool, bells::kGroupCount> hasPending_{};
+  std::array<const Pattern*, bells::kGroupCount> pending_{};  // null: the group falls silent
   Mode mode_ = Mode::patterns;
   std::optional<Take> take_;
   std::size_t cursor_ = 0;
@@ -141,11 +141,11 @@ class Mixer {
   RandomGenerator random_;
 
   // Render scratch, sized once: one chunk of frames at a time.
-  static constexpr int chunkFrames = 128;
-  std::array<double, chunkFrames> mixLeft_{};
-  std::array<double, chunkFrames> mixRight_{};
-  std::array<double, chunkFrames> masterCurve_{};
-  std::array<std::array<double, chunkFrames>, bells::groupCount> gainCurves_{};
+  static constexpr int kChunkFrames = 128;
+  std::array<double, kChunkFrames> mixLeft_{};
+  std::array<double, kChunkFrames> mixRight_{};
+  std::array<double, kChunkFrames> masterCurve_{};
+  std::array<std::array<double, kChunkFrames>, bells::kGroupCount> gainCurves_{};
   bool rendering_ = false;
   int chunkFrame_ = 0;  // frame of the chunk being scheduled
   int mixedUpTo_ = 0;   // frames of the chunk already mixed

@@ -44,21 +44,21 @@ struct Take {
 struct ConfigUpdate {
   std::optional<double> tempo{};
   std::optional<double> master{};
-  std::optional<std::array<double, bells::groupCount>> volumes{};
-  std::optional<std::array<double, bells::groupCount>> enabled{};  // 0 or 1 each
-  std::optional<std::array<double, bells::bellCount>> assign{};
+  std::optional<std::array<double, bells::kGroupCount>> volumes{};
+  std::optional<std::array<double, bells::kGroupCount>> enabled{};  // 0 or 1 each
+  std::optional<std::array<double, bells::kBellCount>> assign{};
   std::optional<bool> stereo{};
-  std::optional<std::array<double, bells::bellCount>> order{};  // passes through checkedOrder
+  std::optional<std::array<double, bells::kBellCount>> order{};  // passes through checkedOrder
 };
 
 // Mono buffers by bell index; an empty buffer leaves that bell silent.
-using SoundSet = std::array<std::vector<float>, bells::bellCount>;
+using SoundSet = std::array<std::vector<float>, bells::kBellCount>;
 
 struct Arrangement {
   std::optional<SoundSet> samples;
   ConfigUpdate config;
   std::optional<Take> take;
-  std::array<std::optional<Pattern>, bells::groupCount> patterns;
+  std::array<std::optional<Pattern>, bells::kGroupCount> patterns;
   bool randomEnabled = false;
 };
 
@@ -66,8 +66,8 @@ struct Arrangement {
 using Refusal = const char*;
 
 // Bounds that keep the clock's beat far inside what whole sixteenths can count.
-inline constexpr double maxTempo = 1000;
-inline constexpr double maxTakeLength = 10'000'000;
+inline constexpr double kMaxTempo = 1000;
+inline constexpr double kMaxTakeLength = 10'000'000;
 
 Refusal checkPattern(const Pattern& pattern);
 Refusal checkTake(const Take& take);
@@ -85,12 +85,12 @@ struct StateReport {
   int64_t patternRevision;
   double beat;
   double tempo;
-  std::array<double, bells::groupCount> positions;
+  std::array<double, bells::kGroupCount> positions;
   bool playing;
   bool recording;
   double peak;
-  std::array<std::optional<double>, bells::groupCount> active;  // pattern ids
-  std::array<bool, bells::groupCount> pending;
+  std::array<std::optional<double>, bells::kGroupCount> active;  // pattern ids
+  std::array<bool, bells::kGroupCount> pending;
 };
 
 struct StrikeReport {
