@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace velarin {
 namespace {
@@ -18,11 +19,8 @@ std::size_t firstEventFrom(const Take& take, double beat) {
   return static_cast<std::size_t>(first - take.events.begin());
 }
 
-Refusal checkAll(const std::vector<Pattern>& patterns) {
-  for (const auto& pattern : patterns) {
-    if (Refusal refusal = checkPattern(pattern)) return refusal;
-  }
-  return nullptr;
+std::string indexed(std::string_view name, std::size_t index) {
+  return std::string(name) + "[" + std::to_string(index) + "]";
 }
 
 }  // namespace
@@ -57,43 +55,72 @@ void Mixer::takeSounds(SoundSet&& sounds) {
   }
 }
 
-Refusal Mixer::configure(const ConfigUpdate& config) {
-  if (Refusal refusal = checkConfig(config)) return refusal;
-  applyConfig(config);
+void Mixer::configure(const ConfigUpdate& config) {
+  Dropped dropped;
+  applyConfig(config, "", dropped);
+  log(dropped);
   emitState();
-  return nullptr;
 }
 
-void Mixer::applyConfig(const ConfigUpdate& config) {
-  if (config.tempo) tempo_ = *config.tempo;
-  if (config.master) master_ = *config.master;
-  if (config.volumes) volumes_ = *config.volumes;
-  if (config.enabled)
-    std::transform(config.enabled->begin(), config.enabled->end(), enabled_.begin(), [](double on) { return on == 1; });
-  if (config.assign)
-    std::transform(config.assign->begin(), config.assign->end(), assign_.begin(),
-                   [](double g) { return static_cast<int>(g); });
+// A value that may not enter leaves the mixer's own in place: a whole field, or one entry
+// of a list.
+void Mixer::applyConfig(const ConfigUpdate& config, std::string_view where, Dropped& dropped) {
+  const auto use = [&](const std::string& name, double value, Refusal why, auto&& apply) {
+    if (why)
+      dropped.push_back(std::string(where) + name + " ignored: " + why);
+    else
+      apply(value);
+  };
+  if (config.tempo) use("tempo", *config.tempo, checkTempo(*config.tempo), [this](double t) { tempo_ = t; });
+  if (config.master) use("master", *config.master, checkLevel(*config.master), [this](double m) { master_ = m; });
+  for (int g = 0; g < bells::kGroupCount; ++g) {
+    if (config.volumes) {
+      const double volume = (*config.volumes)[g];
+      use(indexed("volumes", g), volume, checkLevel(volume), [this, g](double v) { volumes_[g] = v; });
+    }
+    if (config.enabled) {
+      const double on = (*config.enabled)[g];
+      use(indexed("enabled", g), on, checkSwitch(on), [this, g](double o) { enabled_[g] = o == 1; });
+    }
+  }
+  if (config.assign) {
+    for (int bell = 0; bell < bells::kBellCount; ++bell) {
+      const double group = (*config.assign)[bell];
+      use(indexed("assign", bell), group, checkGroup(group),
+          [this, bell](double a) { assign_[bell] = static_cast<int>(a); });
+    }
+  }
   if (config.stereo) stereo_ = *config.stereo;
   if (config.order) order_ = bells::checkedOrder(*config.order);
 }
 
 Refusal Mixer::arrange(Arrangement arrangement) {
-  if (Refusal refusal = checkConfig(arrangement.config)) return refusal;
   if (arrangement.take) {
     if (Refusal refusal = checkTake(*arrangement.take)) return refusal;
   }
-  for (const auto& pattern : arrangement.patterns) {
-    if (!pattern) continue;
-    if (Refusal refusal = checkPattern(*pattern)) return refusal;
-  }
 
+  Dropped dropped;
   if (arrangement.samples) takeSounds(std::move(*arrangement.samples));
-  applyConfig(arrangement.config);
+  applyConfig(arrangement.config, "config.", dropped);
+  if (arrangement.take) {
+    dropBadEvents(arrangement.take->events, "take.", dropped);
+    sortEvents(*arrangement.take);
+  }
   mode_ = arrangement.take ? Mode::take : Mode::patterns;
   take_ = std::move(arrangement.take);
-  if (take_) sortEvents(*take_);
   for (int g = 0; g < bells::kGroupCount; ++g) {
-    patterns_[g] = arrangement.patterns[g] ? store(std::move(*arrangement.patterns[g])) : nullptr;
+    auto& pattern = arrangement.patterns[g];
+    const std::string name = indexed("patterns", g);
+    if (pattern) {
+      if (Refusal why = checkPattern(*pattern)) {
+        // A group whose pattern may not enter falls silent, as one given none.
+        dropped.push_back(name + " dropped: " + why);
+        pattern.reset();
+      } else {
+        dropBadEvents(pattern->events, name + ".", dropped);
+      }
+    }
+    patterns_[g] = pattern ? store(std::move(*pattern)) : nullptr;
   }
   hasPending_ = {};
   randomEnabled_ = arrangement.randomEnabled;
@@ -105,14 +132,17 @@ Refusal Mixer::arrange(Arrangement arrangement) {
   cursor_ = take_ ? firstEventFrom(*take_, beat_) : 0;
   ++patternRevision_;
   forgetUnused();
+  log(dropped);
   emitState();
   return nullptr;
 }
 
 Refusal Mixer::setPattern(double group, std::optional<Pattern> pattern) {
-  if (!(group == 0 || group == 1 || group == 2)) return "pattern: group must be 0, 1 or 2";
+  if (!(group == 0 || group == 1 || group == 2)) return "group must be 0, 1 or 2";
+  Dropped dropped;
   if (pattern) {
     if (Refusal refusal = checkPattern(*pattern)) return refusal;
+    dropBadEvents(pattern->events, "pattern.", dropped);
   }
   const int g = static_cast<int>(group);
   const Pattern* stored = pattern ? store(std::move(*pattern)) : nullptr;
@@ -124,24 +154,34 @@ Refusal Mixer::setPattern(double group, std::optional<Pattern> pattern) {
     ++patternRevision_;
   }
   forgetUnused();
+  log(dropped);
   emitState();
   return nullptr;
 }
 
-Refusal Mixer::setRandom(bool enabled, std::optional<std::vector<Pattern>> pool) {
+void Mixer::setRandom(bool enabled, std::optional<std::vector<Pattern>> pool) {
+  Dropped dropped;
   if (pool) {
-    if (Refusal refusal = checkAll(*pool)) return refusal;
     randomPool_.clear();
-    for (auto& pattern : *pool) randomPool_.push_back(store(std::move(pattern)));
+    for (std::size_t i = 0; i < pool->size(); ++i) {
+      auto& pattern = (*pool)[i];
+      const std::string name = indexed("pool", i);
+      if (Refusal why = checkPattern(pattern)) {
+        dropped.push_back(name + " dropped: " + why);
+        continue;
+      }
+      dropBadEvents(pattern.events, name + ".", dropped);
+      randomPool_.push_back(store(std::move(pattern)));
+    }
   }
   randomEnabled_ = enabled;
   randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
   forgetUnused();
-  return nullptr;
+  log(dropped);
 }
 
 Refusal Mixer::randomNow(std::optional<double> group) {
-  if (group && !(*group == 0 || *group == 1 || *group == 2)) return "randomNow: group must be 0, 1 or 2";
+  if (group && !(*group == 0 || *group == 1 || *group == 2)) return "group must be 0, 1 or 2";
   const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
   // A replacement reports the state itself; otherwise one report follows anyway.
   const bool replaced =
@@ -152,8 +192,10 @@ Refusal Mixer::randomNow(std::optional<double> group) {
 }
 
 Refusal Mixer::start(std::optional<Take> take, double beat) {
+  Dropped dropped;
   if (take) {
     if (Refusal refusal = checkTake(*take)) return refusal;
+    dropBadEvents(take->events, "take.", dropped);
     sortEvents(*take);
   }
   mode_ = take ? Mode::take : Mode::patterns;
@@ -162,6 +204,7 @@ Refusal Mixer::start(std::optional<Take> take, double beat) {
   moveTo(beat);
   playing_ = true;
   forgetUnused();
+  log(dropped);
   emitState();
   return nullptr;
 }
@@ -198,14 +241,14 @@ void Mixer::stop() {
 
 Refusal Mixer::hit(double bell, double velocity) {
   if (!(bell >= 0 && bell < bells::kBellCount && bell == std::floor(bell)))
-    return "hit: bell must be a whole number from 0 to 14";
-  if (!std::isfinite(velocity)) return "hit: velocity must be a number";
+    return "bell must be a whole number from 0 to 14";
+  if (!std::isfinite(velocity)) return "velocity must be a number";
   strike(static_cast<int>(bell), velocity, true);
   return nullptr;
 }
 
 Refusal Mixer::record(double recordId) {
-  if (!std::isfinite(recordId)) return "record: recordId must be a number";
+  if (!std::isfinite(recordId)) return "recordId must be a number";
   // A recording still running is delivered, not dropped.
   finishRecording();
   recording_ = true;
@@ -258,6 +301,11 @@ double Mixer::patternPosition(int group, double beat) const {
   const double position = std::fmod(beat, length);
   if (position < 0) return position + length < length ? position + length : 0;
   return position;
+}
+
+void Mixer::log(const Dropped& dropped) {
+  if (!sink_) return;
+  for (const auto& line : dropped) sink_->log(line);
 }
 
 void Mixer::emit(decltype(Report::body) body) {

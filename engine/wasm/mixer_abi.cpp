@@ -2,7 +2,8 @@
 //
 // Commands arrive as flat lists of numbers that JavaScript writes into the host's input
 // buffer (mixer_input), with sounds staged beforehand (mixer_stage_sound); mixer_command
-// decodes them and returns null or the refusal's text. Reports leave through the import
+// decodes them and returns null or the refusal's text; the entries it left out are then
+// named at mixer_log, one line each (mixer_log_size bytes). Reports leave through the import
 // env.mixer_report(host), which reads the host's report record (mixer_report_record):
 //   [type, transportId, audioTime, fields...]
 //   state 0:      patternRevision, beat, tempo, 3 positions, playing, recording, peak,
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "abi.h"
 #include "engine/mixer.h"
@@ -76,7 +78,7 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-constexpr Refusal kMalformed = "mixer: the command's list of numbers is malformed";
+constexpr Refusal kMalformed = "the command's list of numbers is malformed";
 
 ConfigUpdate readConfig(Reader& in) {
   ConfigUpdate config;
@@ -141,6 +143,11 @@ class MixerHost final : public ReportSink {
     mixer_report(this);
   }
 
+  void log(std::string_view line) override {
+    if (!logged.empty()) logged += '\n';
+    logged += line;
+  }
+
   Refusal command(Command kind, std::span<const double> values) {
     Reader in(values);
     switch (kind) {
@@ -148,7 +155,8 @@ class MixerHost final : public ReportSink {
         mixer.setSamples(takeStaged());
         return nullptr;
       case Command::config:
-        return mixer.configure(readConfig(in));
+        mixer.configure(readConfig(in));
+        return nullptr;
       case Command::arrangement:
         return arrange(in);
       case Command::pattern: {
@@ -159,7 +167,10 @@ class MixerHost final : public ReportSink {
       }
       case Command::random: {
         const bool enabled = in.flag();
-        if (!in.flag()) return mixer.setRandom(enabled, std::nullopt);
+        if (!in.flag()) {
+          mixer.setRandom(enabled, std::nullopt);
+          return nullptr;
+        }
         const auto count = in.count(5);
         if (!count) return kMalformed;
         std::vector<Pattern> pool;
@@ -168,7 +179,8 @@ class MixerHost final : public ReportSink {
           if (!pattern) return kMalformed;
           pool.push_back(std::move(*pattern));
         }
-        return mixer.setRandom(enabled, std::move(pool));
+        mixer.setRandom(enabled, std::move(pool));
+        return nullptr;
       }
       case Command::randomNow: {
         const bool hasGroup = in.flag();
@@ -199,7 +211,7 @@ class MixerHost final : public ReportSink {
         mixer.finishRecord();
         return nullptr;
     }
-    return "mixer: unknown command";
+    return "unknown command";
   }
 
   Mixer mixer;
@@ -208,6 +220,7 @@ class MixerHost final : public ReportSink {
   std::vector<float> left;
   std::vector<float> right;
   std::array<double, kRecordSize> record{};
+  std::string logged;  // by the last command
 
  private:
   SoundSet takeStaged() {
@@ -286,9 +299,16 @@ ENGINE_EXPORT("mixer_stage_sound") float* mixer_stage_sound(MixerHost* host, uin
 
 // Null when applied, else the refusal's text (UTF-8, NUL-terminated).
 ENGINE_EXPORT("mixer_command") const char* mixer_command(MixerHost* host, uint32_t kind, double transportId) {
+  host->logged.clear();
   host->mixer.adoptTransportId(transportId);
-  if (kind > static_cast<uint32_t>(Command::finishRecord)) return "mixer: unknown command";
+  if (kind > static_cast<uint32_t>(Command::finishRecord)) return "unknown command";
   return host->command(static_cast<Command>(kind), host->input);
+}
+
+// The entries the last command left out: UTF-8 lines joined by '\n', mixer_log_size bytes.
+ENGINE_EXPORT("mixer_log") const char* mixer_log(MixerHost* host) { return host->logged.c_str(); }
+ENGINE_EXPORT("mixer_log_size") uint32_t mixer_log_size(MixerHost* host) {
+  return static_cast<uint32_t>(host->logged.size());
 }
 
 ENGINE_EXPORT("mixer_set_audio_frame") void mixer_set_audio_frame(MixerHost* host, double frame) {

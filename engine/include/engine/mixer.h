@@ -5,14 +5,17 @@
 // stereo with group volumes, master volume, optional placement and a soft limiter.
 //
 // Commands run between render calls, never during one. Commands allocate (they store what
-// they are given); render never does. Commands that may refuse their input return a
-// Refusal and then change nothing.
+// they are given); render never does. A command whose own fields are unusable is refused
+// whole: it returns a Refusal and changes nothing. An entry of a command's lists or
+// configuration that may not enter is left out, with a line to the sink's log, and the
+// rest is applied.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/bell_model.h"
@@ -35,10 +38,10 @@ class Mixer {
   void setAudioFrame(int64_t frame) { audioFrame_ = frame; }
 
   void setSamples(SoundSet sounds);
-  Refusal configure(const ConfigUpdate& config);
+  void configure(const ConfigUpdate& config);
   Refusal arrange(Arrangement arrangement);
   Refusal setPattern(double group, std::optional<Pattern> pattern);
-  Refusal setRandom(bool enabled, std::optional<std::vector<Pattern>> pool);
+  void setRandom(bool enabled, std::optional<std::vector<Pattern>> pool);
   Refusal randomNow(std::optional<double> group);
   Refusal start(std::optional<Take> take, double beat);
   void seek(double beat);
@@ -68,11 +71,12 @@ class Mixer {
 
   // Transport (mixer.cpp)
   void moveTo(double beat);
-  void applyConfig(const ConfigUpdate& config);
+  void applyConfig(const ConfigUpdate& config, std::string_view where, Dropped& dropped);
   void takeSounds(SoundSet&& sounds);
   const Pattern* store(Pattern&& pattern);
   void forgetUnused();
   void finishRecording();
+  void log(const Dropped& dropped);
   void emit(decltype(Report::body) body);
   void emitState();
 
