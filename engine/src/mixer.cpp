@@ -71,7 +71,12 @@ void Mixer::applyConfig(const ConfigUpdate& config, std::string_view where, Drop
     else
       apply(value);
   };
-  if (config.tempo) use("tempo", *config.tempo, checkTempo(*config.tempo), [this](double t) { tempo_ = t; });
+  if (config.tempo) {
+    use("tempo", *config.tempo, checkTempo(*config.tempo), [this](double t) {
+      anchorClock();
+      tempo_ = t;
+    });
+  }
   if (config.master) use("master", *config.master, checkLevel(*config.master), [this](double m) { master_ = m; });
   for (int g = 0; g < bells::kGroupCount; ++g) {
     if (config.volumes) {
@@ -126,6 +131,7 @@ Refusal Mixer::arrange(Arrangement arrangement) {
   randomEnabled_ = arrangement.randomEnabled;
 
   if (take_ && beat_ >= take_->length) beat_ = take_->length > 0 ? std::fmod(beat_, take_->length) : 0;
+  anchorClock();
   // The current sixteenth counts as played, so the swap adds no strike.
   tick_ = static_cast<int64_t>(std::floor(beat_ * 4 + kBeatTolerance));
   randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
@@ -218,11 +224,17 @@ void Mixer::seek(double beat) {
 void Mixer::moveTo(double beat) {
   const double end = mode_ == Mode::take && take_ ? take_->length : kMaxPatternBeat;
   beat_ = std::isnan(beat) ? 0 : std::clamp(beat, 0.0, end);
+  anchorClock();
   // On a sixteenth that sixteenth plays next; between two, nothing until the next one.
   tick_ = static_cast<int64_t>(std::ceil(beat_ * 4 - kBeatTolerance)) - 1;
   randomBlock_ = static_cast<int64_t>(std::floor(beat_ / 32));
   voices_.releaseAll();
   cursor_ = take_ ? firstEventFrom(*take_, beat_) : 0;
+}
+
+void Mixer::anchorClock() {
+  anchorBeat_ = beat_;
+  anchorFrames_ = 0;
 }
 
 void Mixer::pause() {

@@ -76,7 +76,9 @@ void Mixer::mixUpTo(int chunkFrame) {
 }
 
 void Mixer::advanceClock() {
-  if (playing_ || recording_) beat_ += tempo_ / (60 * rate_);
+  // Frames counted from the anchor and multiplied once: adding the step frame by frame
+  // would drift by whole frames over minutes.
+  if (playing_ || recording_) beat_ = anchorBeat_ + static_cast<double>(++anchorFrames_) * tempo_ / (60 * rate_);
   if (!recording_) return;
   const bool full = recorded_.size() >= static_cast<std::size_t>(kMaxRecordedEvents);
   if (full || frame_ - recordFrame_ >= kMaxRecordingSeconds * rate_) finishRecording();

@@ -71,6 +71,8 @@ class Mixer {
 
   // Transport (mixer.cpp)
   void moveTo(double beat);
+  // The clock runs on from the current beat: after a jump and before a change of tempo.
+  void anchorClock();
   void applyConfig(const ConfigUpdate& config, std::string_view where, Dropped& dropped);
   void takeSounds(SoundSet&& sounds);
   const Pattern* store(Pattern&& pattern);
@@ -107,6 +109,8 @@ class Mixer {
   VoiceBank voices_;
 
   double beat_ = 0;
+  double anchorBeat_ = 0;
+  int64_t anchorFrames_ = 0;  // frames the clock has run since the anchor
   int64_t tick_ = -1;
   int64_t frame_ = 0;
   int64_t audioFrame_ = 0;
