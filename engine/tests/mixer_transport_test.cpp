@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "mixer_fixture.h"
+#include "param_names.h"
 
 namespace velarin::testing {
 namespace {
@@ -44,8 +45,8 @@ TEST_P(StartAt, PlaysFromTheNextSixteenth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mixer, StartAt,
-                         ::testing::Values(StartCase{0, 0}, StartCase{5.3, 5.5}, StartCase{5.25, 5.25}));
+INSTANTIATE_TEST_SUITE_P(Mixer, StartAt, ::testing::Values(StartCase{0, 0}, StartCase{5.3, 5.5}, StartCase{5.25, 5.25}),
+                         [](const auto& info) { return "beat_" + numberName(info.param.beat); });
 
 TEST_F(Transport, PendingPatternEntersOnTheNextWholeBeatAtTheCommonPosition) {
   mixer.setPattern(0, everySixteenth(1, 0));
@@ -236,7 +237,10 @@ TEST_P(Periodic, StateReportsComeAboutEvery25thOfASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Mixer, Periodic,
                          ::testing::Values(PeriodicCase{48000, 128, 15}, PeriodicCase{44100, 128, 14},
-                                           PeriodicCase{44100, 1024, 2}));
+                                           PeriodicCase{44100, 1024, 2}),
+                         [](const auto& info) {
+                           return "rate_" + numberName(info.param.rate) + "_block_" + std::to_string(info.param.block);
+                         });
 
 TEST_F(Transport, ReportsCarryTheTransportIdAndTheAudioTime) {
   mixer.adoptTransportId(5);

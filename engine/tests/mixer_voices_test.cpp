@@ -3,6 +3,7 @@
 
 #include "engine/mixer_output.h"
 #include "mixer_fixture.h"
+#include "param_names.h"
 
 namespace velarin::testing {
 namespace {
@@ -87,7 +88,8 @@ TEST_P(Limiter, Curve) {
 
 INSTANTIATE_TEST_SUITE_P(Mixer, Limiter,
                          ::testing::Values(LimitCase{0.4, 0.4}, LimitCase{0.8, 0.8}, LimitCase{1.0, 0.918},
-                                           LimitCase{1.2, 0.954}, LimitCase{1000, 0.97}));
+                                           LimitCase{1.2, 0.954}, LimitCase{1000, 0.97}),
+                         [](const auto& info) { return "sum_" + numberName(info.param.in); });
 
 TEST_F(Voices, OutputNeverExceedsTheLimiterCeiling) {
   mixer.setSamples(constantSounds(rate, 1, 1));
