@@ -26,6 +26,7 @@ const REPORT_FIELDS = 16;
 const NO_PATTERN = -1;
 const BLOCK = 128;
 const OUT_OF_MEMORY = 1;
+const NOTHING_DROPPED = Object.freeze([]);
 
 const num = (value) => (typeof value === 'number' ? value : NaN);
 const flag = (value) => (value ? 1 : 0);
@@ -123,8 +124,9 @@ export class Mixer {
     const refusal = this.#exports.mixer_command(this.#host, kind, transportId);
     this.#rethrowEmitError();
     if (refusal !== 0) throw new Error(`${c.type}: ${this.#text(refusal)}`);
-    const engineDropped = this.#exports.mixer_log_size(this.#host) === 0 ? [] : this.#loggedLines();
-    return [...this.#dropped.splice(0), ...engineDropped].map((line) => `${c.type}: ${line}`);
+    const engineDropped = this.#exports.mixer_log_size(this.#host) === 0 ? NOTHING_DROPPED : this.#loggedLines();
+    if (this.#dropped.length === 0 && engineDropped.length === 0) return NOTHING_DROPPED;
+    return [...this.#dropped, ...engineDropped].map((line) => `${c.type}: ${line}`);
   }
 
   render(left, right, contextFrame) {
@@ -155,7 +157,7 @@ export class Mixer {
 
   #encode(c) {
     const out = [];
-    this.#dropped = [];
+    this.#dropped.length = 0;
     switch (c.type) {
       case 'samples':
         this.#stage(c.samples);
