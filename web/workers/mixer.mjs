@@ -41,7 +41,7 @@ function listOf(value, size, map) {
 
 // A list field of the configuration that is not a list of its size is left out whole.
 function pushList(out, c, name, size, map, where, dropped) {
-  const usable = present(c[name]) && Array.isArray(c[name]) && c[name].length === size;
+  const usable = Array.isArray(c[name]) && c[name].length === size;
   if (present(c[name]) && !usable) dropped.push(`${where}${name} ignored: must be a list of ${size}`);
   out.push(flag(usable), ...listOf(c[name], size, map));
 }
