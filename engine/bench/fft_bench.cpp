@@ -10,25 +10,25 @@
 
 namespace {
 
-constexpr std::size_t size = 2048;
-constexpr int refreshEvery = 64;  // repeated transforms grow the values; start again before they overflow
+constexpr std::size_t kSize = 2048;
+constexpr int kRefreshEvery = 64;  // repeated transforms grow the values; start again before they overflow
 
 std::vector<std::complex<double>> randomSignal() {
   std::mt19937 random(2048);
   std::uniform_real_distribution<double> value(-1, 1);
-  std::vector<std::complex<double>> x(size);
+  std::vector<std::complex<double>> x(kSize);
   for (auto& v : x) v = {value(random), value(random)};
   return x;
 }
 
 void ours(benchmark::State& state) {
-  velarin::FftPlan plan(size);
+  velarin::FftPlan plan(kSize);
   auto input = randomSignal();
-  std::vector<double> re(size), im(size);
-  int sinceRefresh = refreshEvery;
+  std::vector<double> re(kSize), im(kSize);
+  int sinceRefresh = kRefreshEvery;
   for (auto _ : state) {
-    if (sinceRefresh++ == refreshEvery) {
-      for (std::size_t i = 0; i < size; ++i) re[i] = input[i].real(), im[i] = input[i].imag();
+    if (sinceRefresh++ == kRefreshEvery) {
+      for (std::size_t i = 0; i < kSize; ++i) re[i] = input[i].real(), im[i] = input[i].imag();
       sinceRefresh = 1;
     }
     plan.transform(re.data(), im.data());
@@ -38,12 +38,12 @@ void ours(benchmark::State& state) {
 }
 
 void kiss(benchmark::State& state) {
-  kissfft<double> plan(size, false);
+  kissfft<double> plan(kSize, false);
   auto input = randomSignal();
-  std::vector<std::complex<double>> a(size), b(size);
-  int sinceRefresh = refreshEvery;
+  std::vector<std::complex<double>> a(kSize), b(kSize);
+  int sinceRefresh = kRefreshEvery;
   for (auto _ : state) {
-    if (sinceRefresh++ == refreshEvery) {
+    if (sinceRefresh++ == kRefreshEvery) {
       a = input;
       sinceRefresh = 1;
     }

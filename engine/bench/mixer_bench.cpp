@@ -11,17 +11,17 @@
 namespace velarin {
 namespace {
 
-constexpr double rate = 48000;
-constexpr int block = 128;
-constexpr double soundSeconds = 12;
-constexpr int blocksBetweenFirstHits = 8;  // spreads the voices over their sounds
-constexpr int blocksBetweenRefills = 15;   // released voices are gone after 14.4 blocks
-constexpr int measuredBlocks = 2000;
+constexpr double kRate = 48000;
+constexpr int kBlock = 128;
+constexpr double kSoundSeconds = 12;
+constexpr int kBlocksBetweenFirstHits = 8;  // spreads the voices over their sounds
+constexpr int kBlocksBetweenRefills = 15;   // released voices are gone after 14.4 blocks
+constexpr int kMeasuredBlocks = 2000;
 
 SoundSet sounds() {
   SoundSet set;
-  for (int bell = 0; bell < bells::bellCount; ++bell) {
-    set[bell].resize(static_cast<std::size_t>(rate * soundSeconds));
+  for (int bell = 0; bell < bells::kBellCount; ++bell) {
+    set[bell].resize(static_cast<std::size_t>(kRate * kSoundSeconds));
     for (std::size_t i = 0; i < set[bell].size(); ++i) set[bell][i] = 0.3f * std::sin(0.01f * (bell + 1) * i);
   }
   return set;
@@ -29,24 +29,24 @@ SoundSet sounds() {
 
 void MixerBlock(benchmark::State& state) {
   const int voices = static_cast<int>(state.range(0));
-  Mixer mixer(rate);
+  Mixer mixer(kRate);
   mixer.setSamples(sounds());
-  for (int g = 0; g < bells::groupCount; ++g)
+  for (int g = 0; g < bells::kGroupCount; ++g)
     mixer.setPattern(g, Pattern{static_cast<double>(g), static_cast<double>(g), 0, 32, {}});
   mixer.start(std::nullopt, 0);
-  std::vector<float> left(block);
-  std::vector<float> right(block);
+  std::vector<float> left(kBlock);
+  std::vector<float> right(kBlock);
   int next = 0;
-  const auto hit = [&] { mixer.hit(next++ % bells::bellCount, 1); };
+  const auto hit = [&] { mixer.hit(next++ % bells::kBellCount, 1); };
   for (int v = 0; v < voices; ++v) {
     hit();
-    for (int b = 0; b < blocksBetweenFirstHits; ++b) mixer.render(left, right);
+    for (int b = 0; b < kBlocksBetweenFirstHits; ++b) mixer.render(left, right);
   }
   // Past the soft limit the oldest voices fade out; fresh strikes keep the count up.
-  const int refill = voices - VoiceBank::softLimit;
+  const int refill = voices - VoiceBank::kSoftLimit;
   int blocks = 0;
   for (auto _ : state) {
-    if (refill > 0 && ++blocks % blocksBetweenRefills == 0) {
+    if (refill > 0 && ++blocks % kBlocksBetweenRefills == 0) {
       for (int v = 0; v < refill; ++v) hit();
     }
     mixer.render(left, right);
@@ -59,7 +59,7 @@ BENCHMARK(MixerBlock)
     ->Arg(16)
     ->Arg(96)
     ->Arg(112)
-    ->Iterations(measuredBlocks)
+    ->Iterations(kMeasuredBlocks)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -12,14 +12,14 @@
 namespace velarin {
 namespace {
 
-constexpr std::size_t frameSize = 1024;
-constexpr std::ptrdiff_t half = frameSize / 2;
-constexpr std::ptrdiff_t hop = 64;
-constexpr std::size_t fluxMemory = 13;    // frames whose peaks a rise must beat
-constexpr std::size_t medianFrames = 45;  // frames of local flux level
-constexpr std::size_t progressFrames = 150;
-constexpr std::size_t maxEvents = 12000;
-constexpr double ladderTopHz = 932.327;  // the 3 kg bell; the ladder falls with the cube root of the weight
+constexpr std::size_t kFrameSize = 1024;
+constexpr std::ptrdiff_t kHalf = kFrameSize / 2;
+constexpr std::ptrdiff_t kHop = 64;
+constexpr std::size_t kFluxMemory = 13;    // frames whose peaks a rise must beat
+constexpr std::size_t kMedianFrames = 45;  // frames of local flux level
+constexpr std::size_t kProgressFrames = 150;
+constexpr std::size_t kMaxEvents = 12000;
+constexpr double kLadderTopHz = 932.327;  // the 3 kg bell; the ladder falls with the cube root of the weight
 
 struct FluxFrame {
   std::ptrdiff_t centre = 0;
@@ -57,19 +57,19 @@ struct FluxTrack {
 };
 
 FluxTrack fluxFrames(std::span<const float> pcm, double rate, const std::function<void(double)>& progress) {
-  SpectrumAnalyzer analyzer(frameSize, rate);
+  SpectrumAnalyzer analyzer(kFrameSize, rate);
   std::size_t bins = analyzer.bins();
   // Ring of the most recent spectra; it starts with one silent frame before the first.
-  std::vector<std::vector<double>> recent(fluxMemory + 1, std::vector<double>(bins, 0.0));
+  std::vector<std::vector<double>> recent(kFluxMemory + 1, std::vector<double>(bins, 0.0));
   std::size_t newest = 0, held = 1;
   std::vector<double> old(bins);
   std::vector<int> band(bins);
-  for (std::size_t k = 0; k < bins; ++k) band[k] = bandOf(static_cast<double>(k) * rate / frameSize);
+  for (std::size_t k = 0; k < bins; ++k) band[k] = bandOf(static_cast<double>(k) * rate / kFrameSize);
 
   FluxTrack track;
   auto count = static_cast<std::ptrdiff_t>(pcm.size());
-  track.frames.reserve(static_cast<std::size_t>((count + half) / hop + 1));
-  for (std::ptrdiff_t pos = -half; pos + half < count; pos += hop) {
+  track.frames.reserve(static_cast<std::size_t>((count + kHalf) / kHop + 1));
+  for (std::ptrdiff_t pos = -kHalf; pos + kHalf < count; pos += kHop) {
     std::size_t slot = (newest + 1) % recent.size();
     auto& mag = recent[slot];
     analyzer.spectrum(pcm, pos, mag);
@@ -92,11 +92,11 @@ FluxTrack fluxFrames(std::span<const float> pcm, double rate, const std::functio
       if (bandTotal[b] > 0.02 * total) bandRatio = std::max(bandRatio, bandFlux[b] / (bandTotal[b] + 1e-12));
     }
     newest = slot;
-    held = std::min(held + 1, fluxMemory);
-    if (track.frames.size() % progressFrames == 0) {
+    held = std::min(held + 1, kFluxMemory);
+    if (track.frames.size() % kProgressFrames == 0) {
       progress(std::max(0.0, static_cast<double>(pos) / static_cast<double>(count)) * 0.6);
     }
-    track.frames.push_back({pos + half, flux, flux / (total + 1e-12), bandRatio});
+    track.frames.push_back({pos + kHalf, flux, flux / (total + 1e-12), bandRatio});
     track.maxFlux = std::max(track.maxFlux, flux);
   }
   return track;
@@ -106,10 +106,10 @@ FluxTrack fluxFrames(std::span<const float> pcm, double rate, const std::functio
 std::vector<std::size_t> candidates(const FluxTrack& track, std::size_t count, double sensitivity) {
   const auto& f = track.frames;
   std::vector<std::size_t> found;
-  std::vector<double> window(medianFrames);
+  std::vector<double> window(kMedianFrames);
   for (std::size_t i = 1; i + 1 < f.size(); ++i) {
-    if (f[i].centre > static_cast<std::ptrdiff_t>(count) - half) break;
-    std::size_t first = i > medianFrames ? i - medianFrames : 0;
+    if (f[i].centre > static_cast<std::ptrdiff_t>(count) - kHalf) break;
+    std::size_t first = i > kMedianFrames ? i - kMedianFrames : 0;
     for (std::size_t j = first; j < i; ++j) window[j - first] = f[j].flux;
     double local = medianInPlace(std::span(window.data(), i - first));
     bool peak = f[i].flux >= f[i - 1].flux && f[i].flux > f[i + 1].flux;
@@ -179,8 +179,8 @@ std::vector<Tone> toneTable(const std::vector<std::vector<double>>& templateSign
   for (std::size_t t = 0; t < templates.size(); ++t)
     tones.push_back({mainTone(templateSignatures[t], rate), templates[t].bell});
   if (tones.empty()) {
-    for (int bell = 0; bell < bells::bellCount; ++bell) {
-      tones.push_back({ladderTopHz * std::cbrt(3.0 / bells::weights[static_cast<std::size_t>(bell)]), bell});
+    for (int bell = 0; bell < bells::kBellCount; ++bell) {
+      tones.push_back({kLadderTopHz * std::cbrt(3.0 / bells::kWeights[static_cast<std::size_t>(bell)]), bell});
     }
   }
   return tones;
@@ -211,7 +211,7 @@ Outcome<UnknownAnalysis> analyzeUnknown(const UnknownInput& input, const std::fu
   FluxTrack track = fluxFrames(input.pcm, rate, progress);
   std::vector<std::size_t> strikes = attacks(track, candidates(track, input.pcm.size(), sensitivity), rate);
 
-  SpectrumAnalyzer analyzer(signatureSize, rate);
+  SpectrumAnalyzer analyzer(kSignatureSize, rate);
   std::vector<std::vector<double>> templateSignatures;
   for (const BellTemplate& t : input.templates) {
     templateSignatures.emplace_back(analyzer.bins());
@@ -254,7 +254,7 @@ Outcome<UnknownAnalysis> analyzeUnknown(const UnknownInput& input, const std::fu
   UnknownAnalysis result;
   double beatsPerSecond = input.bpm / 60;
   for (const Kept& strike : kept) {
-    if (result.events.size() == maxEvents) break;
+    if (result.events.size() == kMaxEvents) break;
     int bell = strike.match.score > 0.78 ? strike.match.bell : nearestBell(tones, clusters[strike.cluster].tone);
     result.events.push_back({strike.seconds * beatsPerSecond, bell, strike.velocity, strike.confidence});
   }

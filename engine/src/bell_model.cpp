@@ -32,17 +32,17 @@ const std::vector<Recommendation>& originalDistributions() {
 
 Order naturalOrder() {
   Order order{};
-  for (int i = 0; i < bellCount; ++i) order[i] = bellCount - 1 - i;
+  for (int i = 0; i < kBellCount; ++i) order[i] = kBellCount - 1 - i;
   return order;
 }
 
 Order checkedOrder(std::span<const double> values) {
-  if (values.size() != bellCount) return naturalOrder();
+  if (values.size() != kBellCount) return naturalOrder();
   Order order{};
-  std::array<bool, bellCount> seen{};
-  for (int i = 0; i < bellCount; ++i) {
+  std::array<bool, kBellCount> seen{};
+  for (int i = 0; i < kBellCount; ++i) {
     const double value = values[i];
-    if (!(value >= 0 && value < bellCount) || value != std::floor(value)) return naturalOrder();
+    if (!(value >= 0 && value < kBellCount) || value != std::floor(value)) return naturalOrder();
     const int bell = static_cast<int>(value);
     if (seen[bell]) return naturalOrder();
     seen[bell] = true;
@@ -64,7 +64,7 @@ GroupVoices groupVoices(const Assign& assign, const Order& order, int group) {
 Counts groupCounts(const Assign& assign) {
   Counts counts{};
   for (const int group : assign) {
-    if (group >= 0 && group < groupCount) ++counts[group];
+    if (group >= 0 && group < kGroupCount) ++counts[group];
   }
   return counts;
 }
@@ -83,10 +83,10 @@ std::vector<Counts> distributionOptions(int total) {
 }
 
 Assign distributeBells(const Assign& assign, const Order& order, const Counts& requested) {
-  std::array<int, bellCount> kept{};
+  std::array<int, kBellCount> kept{};
   int n = 0;
   for (auto bell = order.rbegin(); bell != order.rend(); ++bell) {
-    if (assign[*bell] != notInUse) kept[n++] = *bell;
+    if (assign[*bell] != kNotInUse) kept[n++] = *bell;
   }
   const auto options = distributionOptions(n);
   Counts counts{std::min(2, n), std::max(0, n - 2), 0};
@@ -95,7 +95,7 @@ Assign distributeBells(const Assign& assign, const Order& order, const Counts& r
     counts = match != options.end() ? *match : options.front();
   }
   Assign result{};
-  result.fill(notInUse);
+  result.fill(kNotInUse);
   for (int i = 0; i < n; ++i) {
     result[kept[i]] = i < counts[0] ? 0 : i < counts[0] + counts[1] ? 1 : 2;
   }

@@ -8,14 +8,14 @@
 namespace velarin {
 namespace {
 
-constexpr double blockBeats = 32;
-constexpr double beatTolerance = 0.0000001;
+constexpr double kBlockBeats = 32;
+constexpr double kBeatTolerance = 0.0000001;
 
 }  // namespace
 
 void Mixer::checkRandomBlock(int64_t sixteenth) {
   const auto block =
-      static_cast<int64_t>(std::floor((static_cast<double>(sixteenth) / 4 + beatTolerance) / blockBeats));
+      static_cast<int64_t>(std::floor((static_cast<double>(sixteenth) / 4 + kBeatTolerance) / kBlockBeats));
   if (randomEnabled_ && block > randomBlock_) replacePatterns(block, false, std::nullopt);
 }
 
@@ -24,9 +24,9 @@ void Mixer::checkRandomBlock(int64_t sixteenth) {
 bool Mixer::replacePatterns(int64_t block, bool immediate, std::optional<int> onlyGroup) {
   randomBlock_ = block;
   const auto counts = bells::groupCounts(assign_);
-  std::array<int, bells::groupCount> candidates{};
+  std::array<int, bells::kGroupCount> candidates{};
   int candidateCount = 0;
-  for (int g = 0; g < bells::groupCount; ++g) {
+  for (int g = 0; g < bells::kGroupCount; ++g) {
     if (counts[g] == 0 || (!immediate && !enabled_[g]) || (onlyGroup && *onlyGroup != g)) continue;
     if (fittingCount(g, counts[g]) > 0) candidates[candidateCount++] = g;
   }

@@ -8,22 +8,22 @@
 namespace velarin {
 namespace {
 
-constexpr double beatTolerance = 0.0000001;
-constexpr double eventTolerance = 0.0001;
-constexpr double reportsPerSecond = 25;
+constexpr double kBeatTolerance = 0.0000001;
+constexpr double kEventTolerance = 0.0001;
+constexpr double kReportsPerSecond = 25;
 
 }  // namespace
 
 void Mixer::render(std::span<float> left, std::span<float> right, std::optional<int64_t> contextFrame) {
   const int64_t first = contextFrame.value_or(frame_);
   const bool twoChannels = right.size() == left.size();
-  for (std::size_t done = 0; done < left.size(); done += chunkFrames) {
-    const std::size_t n = std::min<std::size_t>(chunkFrames, left.size() - done);
+  for (std::size_t done = 0; done < left.size(); done += kChunkFrames) {
+    const std::size_t n = std::min<std::size_t>(kChunkFrames, left.size() - done);
     renderChunk(left.subspan(done, n), twoChannels ? right.subspan(done, n) : std::span<float>{},
                 first + static_cast<int64_t>(done));
   }
   audioFrame_ = first + static_cast<int64_t>(left.size());
-  if (frame_ - lastReport_ >= rate_ / reportsPerSecond) {
+  if (frame_ - lastReport_ >= rate_ / kReportsPerSecond) {
     emitState();
     peak_ = 0;
     lastReport_ = frame_;
@@ -38,7 +38,7 @@ void Mixer::renderChunk(std::span<float> left, std::span<float> right, int64_t f
   for (int n = 0; n < frames; ++n) {
     masterNow_ += (master_ - masterNow_) * slew;
     masterCurve_[n] = masterNow_;
-    for (int g = 0; g < bells::groupCount; ++g) {
+    for (int g = 0; g < bells::kGroupCount; ++g) {
       gains_[g] += (volumes_[g] - gains_[g]) * slew;
       gainCurves_[g][n] = gains_[g];
     }
@@ -76,10 +76,12 @@ void Mixer::mixUpTo(int chunkFrame) {
 }
 
 void Mixer::advanceClock() {
-  if (playing_ || recording_) beat_ += tempo_ / (60 * rate_);
+  // Frames counted from the anchor and multiplied once: adding the step frame by frame
+  // would drift by whole frames over minutes.
+  if (playing_ || recording_) beat_ = anchorBeat_ + static_cast<double>(++anchorFrames_) * tempo_ / (60 * rate_);
   if (!recording_) return;
-  const bool full = recorded_.size() >= static_cast<std::size_t>(maxRecordedEvents);
-  if (full || frame_ - recordFrame_ >= maxRecordingSeconds * rate_) finishRecording();
+  const bool full = recorded_.size() >= static_cast<std::size_t>(kMaxRecordedEvents);
+  if (full || frame_ - recordFrame_ >= kMaxRecordingSeconds * rate_) finishRecording();
 }
 
 void Mixer::schedule() {
@@ -92,7 +94,7 @@ void Mixer::schedule() {
 
 void Mixer::scheduleTake() {
   const auto& events = take_->events;
-  while (cursor_ < events.size() && events[cursor_].beat <= beat_ + beatTolerance) {
+  while (cursor_ < events.size() && events[cursor_].beat <= beat_ + kBeatTolerance) {
     const TakeEvent& event = events[cursor_++];
     strike(static_cast<int>(event.bell), event.velocity, false);
   }
@@ -104,18 +106,18 @@ void Mixer::scheduleTake() {
 }
 
 void Mixer::schedulePatterns() {
-  const auto sixteenth = static_cast<int64_t>(std::floor(beat_ * 4 + beatTolerance));
+  const auto sixteenth = static_cast<int64_t>(std::floor(beat_ * 4 + kBeatTolerance));
   if (sixteenth == tick_) return;
   tick_ = sixteenth;
   checkRandomBlock(sixteenth);
   if (sixteenth % 4 == 0) enterPending();
-  for (int g = 0; g < bells::groupCount; ++g) {
+  for (int g = 0; g < bells::kGroupCount; ++g) {
     const Pattern* pattern = patterns_[g];
     if (!pattern || !enabled_[g]) continue;
     const double position = patternPosition(g, static_cast<double>(sixteenth) / 4);
     const auto voices = bells::groupVoices(assign_, order_, g);
     for (const PatternEvent& event : pattern->events) {
-      if (std::fabs(event.beat - position) >= eventTolerance || event.local > voices.count) continue;
+      if (std::fabs(event.beat - position) >= kEventTolerance || event.local > voices.count) continue;
       strike(voices.bell(static_cast<int>(event.local)), event.velocity, false);
     }
   }
@@ -123,7 +125,7 @@ void Mixer::schedulePatterns() {
 
 // A pattern chosen during playback enters on a whole beat and continues from the common clock.
 void Mixer::enterPending() {
-  for (int g = 0; g < bells::groupCount; ++g) {
+  for (int g = 0; g < bells::kGroupCount; ++g) {
     if (!hasPending_[g]) continue;
     patterns_[g] = pending_[g];
     hasPending_[g] = false;
@@ -135,7 +137,7 @@ void Mixer::enterPending() {
 
 void Mixer::strike(int bell, double velocity, bool manual) {
   const int group = assign_[bell];
-  const bool inUse = group >= 0 && group < bells::groupCount;
+  const bool inUse = group >= 0 && group < bells::kGroupCount;
   if (!manual && !(inUse && enabled_[group])) return;
   const Sound* sound = samples_[bell];
   if (!sound) return;
@@ -143,7 +145,7 @@ void Mixer::strike(int bell, double velocity, bool manual) {
   if (!voices_.start(*sound, group, velocity, manual)) return;
   emit(StrikeReport{bell, mode_ == Mode::take ? beat_ : patternPosition(group)});
   if (!recording_) return;
-  // Between two limit checks at most hardLimit strikes sound (voices only leave while
+  // Between two limit checks at most kHardLimit strikes sound (voices only leave while
   // mixing), so the reserve past the limit is never exceeded.
   if (recorded_.size() < recorded_.capacity())
     recorded_.push_back({std::max(0.0, beat_ - recordStart_), bell, velocity});

@@ -10,7 +10,7 @@ namespace velarin {
 namespace {
 
 // Frame index ranges of the three stretches: centres 0-87 ms, 93-273 ms and 279-807 ms at 11025 Hz.
-constexpr std::array<std::array<std::size_t, 2>, 3> stretches{{{0, 16}, {16, 48}, {48, 140}}};
+constexpr std::array<std::array<std::size_t, 2>, 3> kStretches{{{0, 16}, {16, 48}, {48, 140}}};
 
 class FrameSpectra {
  public:
@@ -20,7 +20,7 @@ class FrameSpectra {
     }
   }
 
-  // Adds the magnitudes of bins referenceFirstBin..n/2 of the frame centred on `centre`.
+  // Adds the magnitudes of bins kReferenceFirstBin..n/2 of the frame centred on `centre`.
   void addFrame(std::span<const float> x, std::size_t centre, ReferenceVariant& sum) {
     std::size_t n = plan_.size();
     auto start = static_cast<std::ptrdiff_t>(centre) - static_cast<std::ptrdiff_t>(n / 2);
@@ -31,7 +31,7 @@ class FrameSpectra {
       im_[j] = 0;
     }
     plan_.transform(re_.data(), im_.data());
-    for (std::size_t k = referenceFirstBin; k <= n / 2; ++k) sum[k] += std::hypot(re_[k], im_[k]);
+    for (std::size_t k = kReferenceFirstBin; k <= n / 2; ++k) sum[k] += std::hypot(re_[k], im_[k]);
   }
 
  private:
@@ -53,10 +53,10 @@ std::vector<BellReference> currentReferences(std::span<const std::span<const flo
   out.reserve(sounds.size());
   for (std::span<const float> sound : sounds) {
     BellReference bell;
-    for (std::size_t v = 0; v < stretches.size(); ++v) {
+    for (std::size_t v = 0; v < kStretches.size(); ++v) {
       bell[v].assign(n / 2 + 1, 0.0);
-      for (std::size_t f = stretches[v][0]; f < stretches[v][1] && f * referenceHop < sound.size(); ++f) {
-        frames.addFrame(sound, f * referenceHop, bell[v]);
+      for (std::size_t f = kStretches[v][0]; f < kStretches[v][1] && f * kReferenceHop < sound.size(); ++f) {
+        frames.addFrame(sound, f * kReferenceHop, bell[v]);
       }
       scaleToUnitLength(bell[v]);
     }

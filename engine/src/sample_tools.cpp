@@ -47,7 +47,7 @@ Outcome<std::vector<float>> resample(std::span<const float> pcm, double from, do
   if (!validRate(from) || !validRate(to)) return {.error = Error::badRate};
   if (from == to) return {.value = std::vector<float>(pcm.begin(), pcm.end())};
   double length = std::round(static_cast<double>(pcm.size()) * to / from);
-  if (length > static_cast<double>(maxSignalSamples)) return {.error = Error::tooLong};
+  if (length > static_cast<double>(kMaxSignalSamples)) return {.error = Error::tooLong};
 
   std::vector<float> out(static_cast<std::size_t>(length));
   auto sample = [&](std::size_t j) { return j < pcm.size() ? static_cast<double>(pcm[j]) : 0.0; };
@@ -84,9 +84,9 @@ Outcome<std::vector<float>> monoAudio(std::span<const std::span<const float>> ch
 
 Outcome<std::vector<Attack>> sampleAttacks(std::span<const float> pcm, double rate) {
   if (!validRate(rate)) return {.error = Error::badRate};
-  constexpr std::size_t n = 256;
-  constexpr std::ptrdiff_t hop = 48, centreOffset = n / 2;
-  constexpr std::size_t walkBack = 12;
+  constexpr std::size_t kFrameSize = 256;
+  constexpr std::ptrdiff_t kHop = 48, kCentreOffset = kFrameSize / 2;
+  constexpr std::size_t kWalkBack = 12;
 
   // Thinned to about 12 kHz without filtering: onsets, not pitch, matter here.
   auto stride = static_cast<std::size_t>(std::max(1.0, std::floor(rate / 12000)));
@@ -101,18 +101,18 @@ Outcome<std::vector<Attack>> sampleAttacks(std::span<const float> pcm, double ra
     double flux, energy;
   };
   std::vector<Frame> frames;
-  frames.reserve(x.size() / hop + 2);
-  SpectrumAnalyzer analyzer(n, r, 0);
+  frames.reserve(x.size() / kHop + 2);
+  SpectrumAnalyzer analyzer(kFrameSize, r, 0);
   std::vector<double> previous(analyzer.bins(), 0.0), current(analyzer.bins());
-  for (std::ptrdiff_t start = -centreOffset; start < static_cast<std::ptrdiff_t>(x.size()) - centreOffset;
-       start += hop) {
+  for (std::ptrdiff_t start = -kCentreOffset; start < static_cast<std::ptrdiff_t>(x.size()) - kCentreOffset;
+       start += kHop) {
     analyzer.spectrum(x, start, current);
     double flux = 0, energy = 0;
     for (std::size_t k = 1; k < analyzer.bins(); ++k) {
       flux += std::max(0.0, current[k] - 1.015 * previous[k]);
       energy += current[k];
     }
-    frames.push_back({start + centreOffset, flux, energy});
+    frames.push_back({start + kCentreOffset, flux, energy});
     std::swap(previous, current);
   }
 
@@ -127,8 +127,8 @@ Outcome<std::vector<Attack>> sampleAttacks(std::span<const float> pcm, double ra
                 f.flux / energy >= 0.06;
     if (!peak) continue;
     std::size_t onset = i;
-    while (onset > 0 && i - onset < walkBack && frames[onset - 1].flux > 0.1 * f.flux) --onset;
-    double seconds = std::max(0.0, (static_cast<double>(frames[onset].centre) - 0.3 * n) / r - 0.002);
+    while (onset > 0 && i - onset < kWalkBack && frames[onset - 1].flux > 0.1 * f.flux) --onset;
+    double seconds = std::max(0.0, (static_cast<double>(frames[onset].centre) - 0.3 * kFrameSize) / r - 0.002);
     Attack attack{seconds, f.flux / maxFlux};
     if (!attacks.empty() && seconds - attacks.back().seconds < 0.1) {
       if (f.flux > fluxes.back()) {

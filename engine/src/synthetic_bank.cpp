@@ -13,11 +13,11 @@ double syntheticBellHz(double kilograms) { return 932.327 * std::cbrt(3 / kilogr
 
 Outcome<std::vector<float>> syntheticBell(int bell, double rate) {
   if (!(rate >= 1 && rate <= 1e6)) return {.error = Error::badRate};
-  if (bell < 0 || bell >= bells::bellCount) return {.error = Error::badBell};
-  double f = syntheticBellHz(bells::weights[static_cast<std::size_t>(bell)]);
+  if (bell < 0 || bell >= bells::kBellCount) return {.error = Error::badBell};
+  double f = syntheticBellHz(bells::kWeights[static_cast<std::size_t>(bell)]);
   double fundamentalDecay = 0.8 + 0.08 * bell;
   auto length = static_cast<std::size_t>(std::floor(rate * (2.2 + 0.35 * bell)));
-  if (length > maxSignalSamples) return {.error = Error::tooLong};
+  if (length > kMaxSignalSamples) return {.error = Error::tooLong};
 
   std::vector<float> pcm(length);
   for (std::size_t j = 0; j < length; ++j) {
@@ -27,9 +27,9 @@ Outcome<std::vector<float>> syntheticBell(int bell, double rate) {
                    0.09 * std::sin(5.404 * w) * std::exp(-t / 0.14);
     pcm[j] = static_cast<float>(0.48 * std::min(1.0, t / 0.004) * sound);
   }
-  constexpr std::size_t fade = 400;
-  for (std::size_t j = 0; j < std::min(fade, length); ++j) {
-    pcm[length - 1 - j] = static_cast<float>(pcm[length - 1 - j] * (static_cast<double>(j) / fade));
+  constexpr std::size_t kFade = 400;
+  for (std::size_t j = 0; j < std::min(kFade, length); ++j) {
+    pcm[length - 1 - j] = static_cast<float>(pcm[length - 1 - j] * (static_cast<double>(j) / kFade));
   }
   return {.value = std::move(pcm)};
 }

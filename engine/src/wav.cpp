@@ -7,7 +7,7 @@
 namespace velarin {
 namespace {
 
-constexpr std::uint32_t headerBytes = 44;
+constexpr std::uint32_t kHeaderBytes = 44;
 
 class LittleEndianWriter {
  public:
@@ -38,14 +38,14 @@ Outcome<std::vector<std::uint8_t>> wavFile(std::span<const std::span<const float
   if (!(rate >= 1 && rate <= 1e6) || rate != std::floor(rate)) return {.error = Error::badRate};
   auto count = static_cast<std::uint32_t>(channels.size());
   std::uint64_t dataBytes = std::uint64_t{channels[0].size()} * 2 * count;
-  if (dataBytes + headerBytes - 8 > std::numeric_limits<std::uint32_t>::max()) return {.error = Error::tooLong};
+  if (dataBytes + kHeaderBytes - 8 > std::numeric_limits<std::uint32_t>::max()) return {.error = Error::tooLong};
 
   auto sampleRate = static_cast<std::uint32_t>(rate);
   std::vector<std::uint8_t> out;
-  out.reserve(headerBytes + dataBytes);
+  out.reserve(kHeaderBytes + dataBytes);
   LittleEndianWriter write(out);
   write.text("RIFF");
-  write.u32(static_cast<std::uint32_t>(headerBytes - 8 + dataBytes));
+  write.u32(static_cast<std::uint32_t>(kHeaderBytes - 8 + dataBytes));
   write.text("WAVE");
   write.text("fmt ");
   write.u32(16);

@@ -12,9 +12,9 @@
 namespace velarin {
 namespace {
 
-constexpr double rate = 11025;
+constexpr double kRate = 11025;
 
-double ladderHz(int bell) { return 932.327 * std::cbrt(3.0 / bells::weights[static_cast<std::size_t>(bell)]); }
+double ladderHz(int bell) { return 932.327 * std::cbrt(3.0 / bells::kWeights[static_cast<std::size_t>(bell)]); }
 
 struct Strike {
   double seconds;
@@ -23,20 +23,20 @@ struct Strike {
 };
 
 std::vector<float> recording(double seconds, const std::vector<Strike>& strikes) {
-  std::vector<float> pcm(static_cast<std::size_t>(seconds * rate), 0.0f);
-  for (const auto& s : strikes) testing::addStrike(pcm, rate, s.seconds, s.hz, s.amplitude);
+  std::vector<float> pcm(static_cast<std::size_t>(seconds * kRate), 0.0f);
+  for (const auto& s : strikes) testing::addStrike(pcm, kRate, s.seconds, s.hz, s.amplitude);
   return pcm;
 }
 
 Outcome<UnknownAnalysis> analyze(const std::vector<float>& pcm, std::span<const BellTemplate> templates = {}) {
-  return analyzeUnknown({.pcm = pcm, .rate = rate, .bpm = 120, .sensitivity = 0, .templates = templates},
+  return analyzeUnknown({.pcm = pcm, .rate = kRate, .bpm = 120, .sensitivity = 0, .templates = templates},
                         [](double) {});
 }
 
 TEST(AnalyzeUnknown, FindsStrikesAndNamesThemByTheWeightLadder) {
   auto pcm = recording(5, {{0.5, ladderHz(0)}, {1.5, ladderHz(5)}, {2.5, ladderHz(0)}, {3.5, ladderHz(12)}});
   std::vector<double> reported;
-  auto result = analyzeUnknown({.pcm = pcm, .rate = rate, .bpm = 120, .sensitivity = 0, .templates = {}},
+  auto result = analyzeUnknown({.pcm = pcm, .rate = kRate, .bpm = 120, .sensitivity = 0, .templates = {}},
                                [&](double p) { reported.push_back(p); });
   ASSERT_TRUE(result.ok());
   const auto& events = result.value.events;
@@ -56,7 +56,7 @@ TEST(AnalyzeUnknown, FindsStrikesAndNamesThemByTheWeightLadder) {
 }
 
 TEST(AnalyzeUnknown, TemplatesDecideTheBellWhenTheyMatch) {
-  auto low = testing::strike(rate, 300), high = testing::strike(rate, 700);
+  auto low = testing::strike(kRate, 300), high = testing::strike(kRate, 700);
   std::vector<BellTemplate> templates = {{.bell = 9, .pcm = low}, {.bell = 2, .pcm = high}};
   auto result = analyze(recording(3, {{0.4, 700}, {1.4, 300}}), templates);
   ASSERT_TRUE(result.ok());
@@ -89,7 +89,7 @@ TEST(AnalyzeUnknown, MergesStrikesCloserThanItsTimeResolution) {
 TEST(AnalyzeUnknown, FailsWhenNothingIsStruck) {
   std::vector<float> silence(3 * 11025, 0.0f), hum(3 * 11025), nothing;
   for (std::size_t j = 0; j < hum.size(); ++j)
-    hum[j] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 220 * j / rate) + 0.1);
+    hum[j] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 220 * j / kRate) + 0.1);
   for (const auto* pcm : {&silence, &hum, &nothing}) EXPECT_EQ(analyze(*pcm).error, Error::noStrikes);
 }
 
@@ -100,7 +100,7 @@ TEST(AnalyzeUnknown, RejectsImpossibleRatesAndTempi) {
             Error::badRate);
   EXPECT_EQ(analyzeUnknown({.pcm = pcm, .rate = NAN, .bpm = 120, .sensitivity = 0, .templates = {}}, progress).error,
             Error::badRate);
-  EXPECT_EQ(analyzeUnknown({.pcm = pcm, .rate = rate, .bpm = -1, .sensitivity = 0, .templates = {}}, progress).error,
+  EXPECT_EQ(analyzeUnknown({.pcm = pcm, .rate = kRate, .bpm = -1, .sensitivity = 0, .templates = {}}, progress).error,
             Error::badTempo);
 }
 

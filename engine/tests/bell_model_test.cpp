@@ -27,17 +27,17 @@ std::array<int, N> ints(const json& value) {
   return result;
 }
 
-Order orderOf(const json& value) { return value == "natural" ? naturalOrder() : ints<bellCount>(value); }
+Order orderOf(const json& value) { return value == "natural" ? naturalOrder() : ints<kBellCount>(value); }
 
 std::vector<int> voicesOf(const GroupVoices& voices) {
   return {voices.bells.begin(), voices.bells.begin() + voices.count};
 }
 
 TEST(BellModel, TablesAndNaturalOrder) {
-  EXPECT_EQ(weights, ints<bellCount>(vectors()["weights"]));
-  EXPECT_EQ(oldWeights, ints<bellCount>(vectors()["oldWeights"]));
-  EXPECT_EQ(naturalOrder(), ints<bellCount>(vectors()["naturalOrder"]));
-  EXPECT_EQ(groupCounts(defaultAssign), (Counts{3, 7, 5}));
+  EXPECT_EQ(kWeights, ints<kBellCount>(vectors()["weights"]));
+  EXPECT_EQ(kOldWeights, ints<kBellCount>(vectors()["oldWeights"]));
+  EXPECT_EQ(naturalOrder(), ints<kBellCount>(vectors()["naturalOrder"]));
+  EXPECT_EQ(groupCounts(kDefaultAssign), (Counts{3, 7, 5}));
 }
 
 TEST(BellModel, CheckedOrder) {
@@ -57,29 +57,29 @@ TEST(BellModel, CheckedOrder) {
 
 TEST(BellModel, GroupVoices) {
   for (const auto& c : vectors()["groupVoices"]) {
-    const auto voices = groupVoices(ints<bellCount>(c["assign"]), orderOf(c["order"]), c["group"].get<int>());
+    const auto voices = groupVoices(ints<kBellCount>(c["assign"]), orderOf(c["order"]), c["group"].get<int>());
     EXPECT_EQ(voicesOf(voices), c["expected"].get<std::vector<int>>()) << c["name"];
   }
 }
 
 TEST(BellModel, VoiceBeyondTheGroupHasNoBell) {
-  const auto small = groupVoices(defaultAssign, naturalOrder(), 0);
+  const auto small = groupVoices(kDefaultAssign, naturalOrder(), 0);
   EXPECT_EQ(small.bell(1), 0);
   EXPECT_EQ(small.bell(3), 2);
-  EXPECT_EQ(small.bell(4), notInUse);
-  EXPECT_EQ(small.bell(0), notInUse);
+  EXPECT_EQ(small.bell(4), kNotInUse);
+  EXPECT_EQ(small.bell(0), kNotInUse);
 }
 
 TEST(BellModel, GroupCounts) {
   for (const auto& c : vectors()["groupCounts"]) {
-    EXPECT_EQ(groupCounts(ints<bellCount>(c["assign"])), ints<groupCount>(c["expected"]));
+    EXPECT_EQ(groupCounts(ints<kBellCount>(c["assign"])), ints<kGroupCount>(c["expected"]));
   }
 }
 
 TEST(BellModel, DistributionOptions) {
   for (const auto& [total, expected] : vectors()["distributionOptions"].items()) {
     std::vector<Counts> options;
-    for (const auto& counts : expected) options.push_back(ints<groupCount>(counts));
+    for (const auto& counts : expected) options.push_back(ints<kGroupCount>(counts));
     EXPECT_EQ(distributionOptions(std::stoi(total)), options) << "total " << total;
   }
 }
@@ -87,8 +87,8 @@ TEST(BellModel, DistributionOptions) {
 TEST(BellModel, DistributeBells) {
   for (const auto& c : vectors()["distributeBells"]) {
     const auto assign =
-        distributeBells(ints<bellCount>(c["assign"]), orderOf(c["order"]), ints<groupCount>(c["requested"]));
-    EXPECT_EQ(assign, ints<bellCount>(c["expected"])) << c["name"];
+        distributeBells(ints<kBellCount>(c["assign"]), orderOf(c["order"]), ints<kGroupCount>(c["requested"]));
+    EXPECT_EQ(assign, ints<kBellCount>(c["expected"])) << c["name"];
   }
 }
 

@@ -6,6 +6,7 @@
 #include <complex>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace velarin {
@@ -44,7 +45,8 @@ TEST_P(FftAgainstDft, MatchesOnRandomInput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FftAgainstDft, testing::Values(1, 2, 4, 8, 16, 64, 256, 1024, 2048));
+INSTANTIATE_TEST_SUITE_P(Sizes, FftAgainstDft, testing::Values(1, 2, 4, 8, 16, 64, 256, 1024, 2048),
+                         [](const auto& info) { return "size_" + std::to_string(info.param); });
 
 TEST(Fft, RejectsBadLengths) {
   std::vector<double> three(3), four(4), eight(8);

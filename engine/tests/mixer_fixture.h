@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/mixer.h"
@@ -28,6 +30,7 @@ class Capture : public ReportSink {
       c.recorded.assign(r->events.begin(), r->events.end());
     all.push_back(std::move(c));
   }
+  void log(std::string_view line) override { logged.emplace_back(line); }
 
   template <class T>
   std::vector<const Captured*> of() const {
@@ -39,6 +42,7 @@ class Capture : public ReportSink {
   }
 
   std::vector<Captured> all;
+  std::vector<std::string> logged;
 };
 
 // Every bell sounds `seconds` of a constant value.

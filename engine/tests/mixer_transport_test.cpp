@@ -2,11 +2,12 @@
 #include <cmath>
 
 #include "mixer_fixture.h"
+#include "param_names.h"
 
 namespace velarin::testing {
 namespace {
 
-constexpr double near = 0.001;
+constexpr double kNear = 0.001;
 
 class Transport : public MixerTest {
  protected:
@@ -35,17 +36,17 @@ TEST_P(StartAt, PlaysFromTheNextSixteenth) {
   renderToBeat(beat + 0.4);
   const auto struck = strikes();
   ASSERT_FALSE(struck.empty());
-  EXPECT_NEAR(struck[0]->position, firstPosition, near);
+  EXPECT_NEAR(struck[0]->position, firstPosition, kNear);
   const auto onFirst = std::count_if(struck.begin(), struck.end(),
-                                     [&](auto* s) { return std::fabs(s->position - firstPosition) < near; });
+                                     [&](auto* s) { return std::fabs(s->position - firstPosition) < kNear; });
   EXPECT_EQ(onFirst, 1);
   if (beat == firstPosition) {
     EXPECT_EQ(sink.of<StrikeReport>()[0]->report.audioTime, 0);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Mixer, StartAt,
-                         ::testing::Values(StartCase{0, 0}, StartCase{5.3, 5.5}, StartCase{5.25, 5.25}));
+INSTANTIATE_TEST_SUITE_P(Mixer, StartAt, ::testing::Values(StartCase{0, 0}, StartCase{5.3, 5.5}, StartCase{5.25, 5.25}),
+                         [](const auto& info) { return "beat_" + numberName(info.param.beat); });
 
 TEST_F(Transport, PendingPatternEntersOnTheNextWholeBeatAtTheCommonPosition) {
   mixer.setPattern(0, everySixteenth(1, 0));
@@ -61,7 +62,7 @@ TEST_F(Transport, PendingPatternEntersOnTheNextWholeBeatAtTheCommonPosition) {
   const auto struck = strikes();
   const auto first = std::find_if(struck.begin(), struck.end(), [](auto* s) { return s->bell == 1; });
   ASSERT_NE(first, struck.end());
-  EXPECT_NEAR((*first)->position, 11, near);
+  EXPECT_NEAR((*first)->position, 11, kNear);
   EXPECT_EQ(mixer.patternRevision(), revision + 1);
   EXPECT_EQ(mixer.pattern(0)->id, 2);
 }
@@ -92,7 +93,7 @@ TEST_F(Transport, TakeEndEndsPlaybackAndDeliversTheRecording) {
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_EQ(recorded[0]->report.audioTime, ended[0]->report.audioTime);
   EXPECT_EQ(recorded[0]->as<RecordedReport>()->recordId, 7);
-  EXPECT_NEAR(recorded[0]->as<RecordedReport>()->length, 8, near);
+  EXPECT_NEAR(recorded[0]->as<RecordedReport>()->length, 8, kNear);
   ASSERT_EQ(recorded[0]->recorded.size(), 1u);
   EXPECT_EQ(recorded[0]->recorded[0].bell, 4);
   EXPECT_EQ(recorded[0]->recorded[0].velocity, 0.5);
@@ -120,7 +121,7 @@ TEST_F(Transport, RecordingCountsHitsFromItsStart) {
   mixer.finishRecord();
   const auto& events = sink.of<RecordedReport>()[0]->recorded;
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_NEAR(events[0].beat, 1, near);
+  EXPECT_NEAR(events[0].beat, 1, kNear);
   EXPECT_EQ(events[0].bell, 3);
 }
 
@@ -190,7 +191,7 @@ TEST_F(Transport, ArrangementOnASixteenthDoesNotStrikeItAgain) {
   renderToBeat(2.3);
   const auto struck = strikes();
   ASSERT_EQ(struck.size(), 1u);
-  EXPECT_NEAR(struck[0]->position, 2.25, near);
+  EXPECT_NEAR(struck[0]->position, 2.25, kNear);
 }
 
 TEST_F(Transport, VoiceBeyondTheGroupIsSkipped) {
@@ -236,7 +237,10 @@ TEST_P(Periodic, StateReportsComeAboutEvery25thOfASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Mixer, Periodic,
                          ::testing::Values(PeriodicCase{48000, 128, 15}, PeriodicCase{44100, 128, 14},
-                                           PeriodicCase{44100, 1024, 2}));
+                                           PeriodicCase{44100, 1024, 2}),
+                         [](const auto& info) {
+                           return "rate_" + numberName(info.param.rate) + "_block_" + std::to_string(info.param.block);
+                         });
 
 TEST_F(Transport, ReportsCarryTheTransportIdAndTheAudioTime) {
   mixer.adoptTransportId(5);

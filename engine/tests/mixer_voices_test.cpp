@@ -3,6 +3,7 @@
 
 #include "engine/mixer_output.h"
 #include "mixer_fixture.h"
+#include "param_names.h"
 
 namespace velarin::testing {
 namespace {
@@ -20,7 +21,7 @@ class Voices : public MixerTest {
 
 TEST_F(Voices, SoftLimitReleasesTheOldestAndHardLimitDrops) {
   mixer.setSamples(constantSounds(rate, 1, 0.01f));
-  for (int i = 0; i < VoiceBank::softLimit; ++i) mixer.hit(i % 15, 1);
+  for (int i = 0; i < VoiceBank::kSoftLimit; ++i) mixer.hit(i % 15, 1);
   EXPECT_EQ(releasing(), 0);
 
   mixer.hit(0, 1);  // the 97th sounds and releases the oldest
@@ -28,11 +29,11 @@ TEST_F(Voices, SoftLimitReleasesTheOldestAndHardLimitDrops) {
   EXPECT_EQ(releasing(), 1);
   EXPECT_TRUE(mixer.voices()[0].release);
 
-  while (mixer.voices().size() < VoiceBank::hardLimit) mixer.hit(0, 1);
+  while (mixer.voices().size() < VoiceBank::kHardLimit) mixer.hit(0, 1);
   const auto strikesBefore = strikes().size();
   const int releasingBefore = releasing();
   mixer.hit(0, 1);
-  EXPECT_EQ(mixer.voices().size(), VoiceBank::hardLimit);
+  EXPECT_EQ(mixer.voices().size(), VoiceBank::kHardLimit);
   EXPECT_EQ(strikes().size(), strikesBefore);   // dropped: no report
   EXPECT_EQ(releasing(), releasingBefore + 1);  // but it still releases one
 }
@@ -87,12 +88,13 @@ TEST_P(Limiter, Curve) {
 
 INSTANTIATE_TEST_SUITE_P(Mixer, Limiter,
                          ::testing::Values(LimitCase{0.4, 0.4}, LimitCase{0.8, 0.8}, LimitCase{1.0, 0.918},
-                                           LimitCase{1.2, 0.954}, LimitCase{1000, 0.97}));
+                                           LimitCase{1.2, 0.954}, LimitCase{1000, 0.97}),
+                         [](const auto& info) { return "sum_" + numberName(info.param.in); });
 
 TEST_F(Voices, OutputNeverExceedsTheLimiterCeiling) {
   mixer.setSamples(constantSounds(rate, 1, 1));
   mixer.configure({.master = 1});
-  for (int i = 0; i < VoiceBank::hardLimit; ++i) mixer.hit(i % 15, 1);
+  for (int i = 0; i < VoiceBank::kHardLimit; ++i) mixer.hit(i % 15, 1);
   render(256);
   for (const float sample : left) {
     EXPECT_LE(sample, 0.97f);

@@ -10,7 +10,7 @@
 namespace velarin {
 namespace {
 
-constexpr double rate = 1000;  // one sample per millisecond keeps the crop arithmetic readable
+constexpr double kRate = 1000;  // one sample per millisecond keeps the crop arithmetic readable
 
 std::vector<float> constant(std::size_t length, float value) { return std::vector<float>(length, value); }
 
@@ -30,7 +30,7 @@ TEST(CropSample, RefusesShortOrSilentSelections) {
       {"digital silence", constant(1000, 0.0f), 0, 1, Error::cropSilent},
       {"below a millionth", constant(1000, 0.0000009f), 0, 1, Error::cropSilent},
   };
-  for (const auto& c : cases) EXPECT_EQ(cropSample(c.pcm, rate, c.start, c.end).error, c.error) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(cropSample(c.pcm, kRate, c.start, c.end).error, c.error) << c.name;
   EXPECT_EQ(cropSample(constant(1000, 0.5f), 0, 0, 1).error, Error::badRate);
 }
 
@@ -41,7 +41,7 @@ TEST(CropSample, NormalisesWithAtMostEightfoldGain) {
   };
   std::vector<Case> cases = {{0.05f, 0.4f}, {0.5f, 0.85f}, {1.0f, 0.85f}, {0.2f, 0.85f}};
   for (const auto& c : cases) {
-    auto crop = cropSample(constant(1000, c.level), rate, 0.1, 0.5);
+    auto crop = cropSample(constant(1000, c.level), kRate, 0.1, 0.5);
     ASSERT_TRUE(crop.ok());
     EXPECT_NEAR(crop.value.front(), c.expected, 1e-6) << c.level;
   }
@@ -50,7 +50,7 @@ TEST(CropSample, NormalisesWithAtMostEightfoldGain) {
 TEST(CropSample, TakesTheSelectionAndFadesItsEnd) {
   std::vector<float> pcm(1000);
   for (std::size_t j = 0; j < pcm.size(); ++j) pcm[j] = j == 300 ? 0.85f : 0.1f;
-  auto crop = cropSample(pcm, rate, 0.2999, 0.4001);  // floor and ceil widen to samples 299..400
+  auto crop = cropSample(pcm, kRate, 0.2999, 0.4001);  // floor and ceil widen to samples 299..400
   ASSERT_TRUE(crop.ok());
   const auto& out = crop.value;
   ASSERT_EQ(out.size(), 102u);
@@ -61,7 +61,7 @@ TEST(CropSample, TakesTheSelectionAndFadesItsEnd) {
 }
 
 TEST(CropSample, ClampsTheSelectionToTheRecording) {
-  auto crop = cropSample(constant(100, 0.5f), rate, -5, 99);
+  auto crop = cropSample(constant(100, 0.5f), kRate, -5, 99);
   ASSERT_TRUE(crop.ok());
   EXPECT_EQ(crop.value.size(), 100u);
 }

@@ -11,50 +11,50 @@
 namespace velarin {
 namespace {
 
-constexpr double rate = 11025;
+constexpr double kRate = 11025;
 
 std::vector<float> sine(double hz, std::size_t length, double amplitude = 1) {
   std::vector<float> x(length);
   for (std::size_t j = 0; j < length; ++j)
-    x[j] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * j / rate));
+    x[j] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * j / kRate));
   return x;
 }
 
 TEST(Spectrum, PeaksAtTheToneAndCutsBelow45Hz) {
   std::size_t n = 2048;
-  double binHz = rate / n;
+  double binHz = kRate / n;
   auto x = sine(100 * binHz, 4096);
   for (std::size_t j = 0; j < x.size(); ++j) x[j] += 1.0f;  // DC must vanish
-  auto s = spectrum(x, 0, n, rate);
+  auto s = spectrum(x, 0, n, kRate);
   ASSERT_EQ(s.size(), n / 2);
   EXPECT_EQ(std::max_element(s.begin(), s.end()) - s.begin(), 100);
-  for (std::size_t k = 0; k < static_cast<std::size_t>(std::ceil(45 * n / rate)); ++k) EXPECT_EQ(s[k], 0) << k;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(std::ceil(45 * n / kRate)); ++k) EXPECT_EQ(s[k], 0) << k;
 }
 
 TEST(Spectrum, ReadsOutsideTheSignalAsZero) {
   auto x = sine(440, 512);
-  auto whole = spectrum(x, -256, 1024, rate);
+  auto whole = spectrum(x, -256, 1024, kRate);
   std::vector<float> padded(1024, 0.0f);
   std::copy(x.begin(), x.end(), padded.begin() + 256);
-  EXPECT_EQ(whole, spectrum(padded, 0, 1024, rate));
-  for (double v : spectrum(x, 4096, 1024, rate)) EXPECT_EQ(v, 0);
+  EXPECT_EQ(whole, spectrum(padded, 0, 1024, kRate));
+  for (double v : spectrum(x, 4096, 1024, kRate)) EXPECT_EQ(v, 0);
 }
 
 TEST(Signature, AtTimeZeroIsATenthOfTheFirstSpectrumTwice) {
-  auto x = testing::strike(rate, 500);
-  auto first = spectrum(x, 0, 2048, rate);
-  auto s = signature(x, 0, rate);
+  auto x = testing::strike(kRate, 500);
+  auto first = spectrum(x, 0, 2048, kRate);
+  auto s = signature(x, 0, kRate);
   for (std::size_t k = 0; k < s.size(); ++k) EXPECT_NEAR(s[k], 0.2 * first[k], 1e-9);
 }
 
 TEST(Signature, KeepsAFifthOfWhatWasAlreadySounding) {
   auto x = sine(300, 3 * 2048, 0.5);
-  auto humBin = static_cast<std::size_t>(std::lround(300 * 2048 / rate));
-  double hum = spectrum(x, 0, 2048, rate)[humBin];
-  testing::addStrike(x, rate, 3072 / rate, 1200);
-  auto s = signature(x, 3072 / rate, rate);
+  auto humBin = static_cast<std::size_t>(std::lround(300 * 2048 / kRate));
+  double hum = spectrum(x, 0, 2048, kRate)[humBin];
+  testing::addStrike(x, kRate, 3072 / kRate, 1200);
+  auto s = signature(x, 3072 / kRate, kRate);
   EXPECT_NEAR(s[humBin], 0.2 * hum, 1e-6 * hum);
-  EXPECT_GT(s[static_cast<std::size_t>(std::lround(1200 * 2048 / rate))], 4 * s[humBin]);
+  EXPECT_GT(s[static_cast<std::size_t>(std::lround(1200 * 2048 / kRate))], 4 * s[humBin]);
 }
 
 struct ToneCase {
@@ -72,12 +72,12 @@ TEST(MainTone, PicksTheLowestProminentPeak) {
       {"no peak gives bin 8", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0}, 8},
       {"silence gives bin 8", std::vector<double>(16, 0.0), 8},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(mainTone(c.s, rate), c.bin * rate / (2 * len)) << c.name;
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(mainTone(c.s, kRate), c.bin * kRate / (2 * len)) << c.name;
 }
 
 TEST(MainTone, OfASyntheticBellIsItsFundamental) {
-  auto s = signature(testing::strike(rate, 932.327), 0, rate);
-  EXPECT_NEAR(mainTone(s, rate), 932.327, rate / 2048);
+  auto s = signature(testing::strike(kRate, 932.327), 0, kRate);
+  EXPECT_NEAR(mainTone(s, kRate), 932.327, kRate / 2048);
 }
 
 TEST(Median, TakesTheUpperMiddle) {

@@ -2,7 +2,8 @@
 //
 // Commands arrive as flat lists of numbers that JavaScript writes into the host's input
 // buffer (mixer_input), with sounds staged beforehand (mixer_stage_sound); mixer_command
-// decodes them and returns null or the refusal's text. Reports leave through the import
+// decodes them and returns null or the refusal's text; the entries it left out are then
+// named at mixer_log, one line each (mixer_log_size bytes). Reports leave through the import
 // env.mixer_report(host), which reads the host's report record (mixer_report_record):
 //   [type, transportId, audioTime, fields...]
 //   state 0:      patternRevision, beat, tempo, 3 positions, playing, recording, peak,
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "abi.h"
 #include "engine/mixer.h"
@@ -43,8 +45,8 @@ enum class Command {
   finishRecord,
 };
 
-constexpr int recordSize = 16;
-constexpr double noPattern = -1;
+constexpr int kRecordSize = 16;
+constexpr double kNoPattern = -1;
 
 static_assert(offsetof(RecordedEvent, beat) == 0 && offsetof(RecordedEvent, bell) == 8 &&
               offsetof(RecordedEvent, velocity) == 16 && sizeof(RecordedEvent) == 24);
@@ -76,7 +78,7 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-constexpr Refusal malformed = "mixer: the command's list of numbers is malformed";
+constexpr Refusal kMalformed = "the command's list of numbers is malformed";
 
 ConfigUpdate readConfig(Reader& in) {
   ConfigUpdate config;
@@ -89,19 +91,19 @@ ConfigUpdate readConfig(Reader& in) {
   else
     in.next();
   const bool hasVolumes = in.flag();
-  const auto volumes = in.numbers<bells::groupCount>();
+  const auto volumes = in.numbers<bells::kGroupCount>();
   if (hasVolumes) config.volumes = volumes;
   const bool hasEnabled = in.flag();
-  const auto enabled = in.numbers<bells::groupCount>();
+  const auto enabled = in.numbers<bells::kGroupCount>();
   if (hasEnabled) config.enabled = enabled;
   const bool hasAssign = in.flag();
-  const auto assign = in.numbers<bells::bellCount>();
+  const auto assign = in.numbers<bells::kBellCount>();
   if (hasAssign) config.assign = assign;
   const bool hasStereo = in.flag();
   const double stereo = in.next();
   if (hasStereo) config.stereo = stereo != 0;
   const bool hasOrder = in.flag();
-  const auto order = in.numbers<bells::bellCount>();
+  const auto order = in.numbers<bells::kBellCount>();
   if (hasOrder) config.order = order;
   return config;
 }
@@ -141,6 +143,11 @@ class MixerHost final : public ReportSink {
     mixer_report(this);
   }
 
+  void log(std::string_view line) override {
+    if (!logged.empty()) logged += '\n';
+    logged += line;
+  }
+
   Refusal command(Command kind, std::span<const double> values) {
     Reader in(values);
     switch (kind) {
@@ -148,27 +155,32 @@ class MixerHost final : public ReportSink {
         mixer.setSamples(takeStaged());
         return nullptr;
       case Command::config:
-        return mixer.configure(readConfig(in));
+        mixer.configure(readConfig(in));
+        return nullptr;
       case Command::arrangement:
         return arrange(in);
       case Command::pattern: {
         const double group = in.next();
         if (!in.flag()) return mixer.setPattern(group, std::nullopt);
         auto pattern = readPattern(in);
-        return pattern ? mixer.setPattern(group, std::move(pattern)) : malformed;
+        return pattern ? mixer.setPattern(group, std::move(pattern)) : kMalformed;
       }
       case Command::random: {
         const bool enabled = in.flag();
-        if (!in.flag()) return mixer.setRandom(enabled, std::nullopt);
+        if (!in.flag()) {
+          mixer.setRandom(enabled, std::nullopt);
+          return nullptr;
+        }
         const auto count = in.count(5);
-        if (!count) return malformed;
+        if (!count) return kMalformed;
         std::vector<Pattern> pool;
         for (std::size_t i = 0; i < *count; ++i) {
           auto pattern = readPattern(in);
-          if (!pattern) return malformed;
+          if (!pattern) return kMalformed;
           pool.push_back(std::move(*pattern));
         }
-        return mixer.setRandom(enabled, std::move(pool));
+        mixer.setRandom(enabled, std::move(pool));
+        return nullptr;
       }
       case Command::randomNow: {
         const bool hasGroup = in.flag();
@@ -177,7 +189,7 @@ class MixerHost final : public ReportSink {
       }
       case Command::start: {
         std::optional<Take> take;
-        if (in.flag() && !(take = readTake(in))) return malformed;
+        if (in.flag() && !(take = readTake(in))) return kMalformed;
         return mixer.start(std::move(take), in.next());
       }
       case Command::seek:
@@ -199,7 +211,7 @@ class MixerHost final : public ReportSink {
         mixer.finishRecord();
         return nullptr;
     }
-    return "mixer: unknown command";
+    return "unknown command";
   }
 
   Mixer mixer;
@@ -207,7 +219,8 @@ class MixerHost final : public ReportSink {
   SoundSet staged;
   std::vector<float> left;
   std::vector<float> right;
-  std::array<double, recordSize> record{};
+  std::array<double, kRecordSize> record{};
+  std::string logged;  // by the last command
 
  private:
   SoundSet takeStaged() {
@@ -220,9 +233,9 @@ class MixerHost final : public ReportSink {
     Arrangement arrangement;
     if (in.flag()) arrangement.samples = takeStaged();
     arrangement.config = readConfig(in);
-    if (in.flag() && !(arrangement.take = readTake(in))) return malformed;
+    if (in.flag() && !(arrangement.take = readTake(in))) return kMalformed;
     for (auto& pattern : arrangement.patterns) {
-      if (in.flag() && !(pattern = readPattern(in))) return malformed;
+      if (in.flag() && !(pattern = readPattern(in))) return kMalformed;
     }
     arrangement.randomEnabled = in.flag();
     return mixer.arrange(std::move(arrangement));
@@ -234,9 +247,9 @@ class MixerHost final : public ReportSink {
     record[4] = s.beat;
     record[5] = s.tempo;
     int pending = 0;
-    for (int g = 0; g < bells::groupCount; ++g) {
+    for (int g = 0; g < bells::kGroupCount; ++g) {
       record[6 + g] = s.positions[g];
-      record[12 + g] = s.active[g].value_or(noPattern);
+      record[12 + g] = s.active[g].value_or(kNoPattern);
       pending |= s.pending[g] ? 1 << g : 0;
     }
     record[9] = s.playing;
@@ -279,16 +292,23 @@ ENGINE_EXPORT("mixer_input") double* mixer_input(MixerHost* host, uint32_t count
 // Room for the sound of one bell in the next samples or arrangement command; null for an
 // empty sound or a bell outside 0..14.
 ENGINE_EXPORT("mixer_stage_sound") float* mixer_stage_sound(MixerHost* host, uint32_t bell, uint32_t length) {
-  if (bell >= static_cast<uint32_t>(bells::bellCount)) return nullptr;
+  if (bell >= static_cast<uint32_t>(bells::kBellCount)) return nullptr;
   host->staged[bell].resize(length);
   return length ? host->staged[bell].data() : nullptr;
 }
 
 // Null when applied, else the refusal's text (UTF-8, NUL-terminated).
 ENGINE_EXPORT("mixer_command") const char* mixer_command(MixerHost* host, uint32_t kind, double transportId) {
+  host->logged.clear();
   host->mixer.adoptTransportId(transportId);
-  if (kind > static_cast<uint32_t>(Command::finishRecord)) return "mixer: unknown command";
+  if (kind > static_cast<uint32_t>(Command::finishRecord)) return "unknown command";
   return host->command(static_cast<Command>(kind), host->input);
+}
+
+// The entries the last command left out: UTF-8 lines joined by '\n', mixer_log_size bytes.
+ENGINE_EXPORT("mixer_log") const char* mixer_log(MixerHost* host) { return host->logged.c_str(); }
+ENGINE_EXPORT("mixer_log_size") uint32_t mixer_log_size(MixerHost* host) {
+  return static_cast<uint32_t>(host->logged.size());
 }
 
 ENGINE_EXPORT("mixer_set_audio_frame") void mixer_set_audio_frame(MixerHost* host, double frame) {

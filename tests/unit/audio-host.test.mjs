@@ -37,6 +37,22 @@ test('transport commands start a generation; older timed reports are dropped, re
   assert.deepEqual(heard.recorded.map((r) => r.recordId), [1]);
 });
 
+test('only checked commands reach the node, and one that is not sent starts no generation', () => {
+  const posted = [];
+  const { host, heard } = recordingHost({});
+  host.node = { port: { postMessage: (c) => posted.push(c) } };
+
+  host.send({ type: 'hit', bell: 15, velocity: 1 });
+  host.send({ type: 'start', take: { length: -1, events: [] }, beat: 0 });
+  host.send({ type: 'start', take: { length: 4, events: [{ beat: 0, bell: 20 }, { beat: 1, bell: 2 }] }, beat: 0 });
+  host.send({ type: 'config', tempo: NaN, master: 0.5 });
+  assert.deepEqual(posted, [
+    { type: 'start', take: { length: 4, events: [{ beat: 1, bell: 2 }] }, beat: 0, transportId: 1 },
+    { type: 'config', master: 0.5 },
+  ]);
+  assert.equal(heard.generations, 1);
+});
+
 test('without an audio context class, or a worklet outside the self-contained edition, the start fails and stays failed', async () => {
   const cases = [[{}, NO_AUDIO_CONTEXT], [{ AudioContext: class {} }, NO_AUDIO_WORKLET]];
   for (const [scope, text] of cases) {

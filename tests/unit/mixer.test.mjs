@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { loadEngine } from '../../web/workers/engine.mjs';
 import { Mixer } from '../../web/workers/mixer.mjs';
+import { createLocalAudioNode } from '../../web/audio/local-audio-node.mjs';
 
 const wasm = readFileSync(`${process.env.VELARIN_BUILD ?? 'build'}/engine/engine.wasm`);
 const RATE = 48000;
@@ -152,18 +153,14 @@ test('bad commands throw a clear message and change nothing', () => {
   const bad = [
     [{ type: 'jump' }, /unknown command/],
     [null, /unknown command/],
-    [{ type: 'config', tempo: NaN, master: 0.1 }, /tempo/],
-    [{ type: 'config', tempo: '90' }, /tempo/],
-    [{ type: 'config', assign: [0, 1] }, /assign/],
-    [{ type: 'config', enabled: true }, /enabled/],
-    [{ type: 'pattern', group: 0, pattern: { id: 'x', group: 0, count: 1, length: 32, events: [{ beat: 0, local: 0 }] } }, /voice/],
-    [{ type: 'pattern', group: 0, pattern: { id: 'x', group: 0, count: 1, length: 32 } }, /events/],
-    [{ type: 'pattern', group: 5, pattern: null }, /group/],
-    [{ type: 'start', take: { length: 8, events: [{ beat: 0, bell: 15 }] } }, /bell/],
+    [{ type: 'pattern', group: 0, pattern: { id: 'x', group: 0, count: 1, length: 32 } }, { message: 'pattern: events must be a list' }],
+    [{ type: 'pattern', group: 0, pattern: { id: 'x', group: 0, count: 1, length: -32, events: [] } }, { message: 'pattern: length must be a positive number of beats' }],
+    [{ type: 'pattern', group: 5, pattern: null }, { message: 'pattern: group must be 0, 1 or 2' }],
     [{ type: 'start', take: 'take' }, /take/],
+    [{ type: 'start', take: { length: -1, events: [{ beat: 0, bell: 1 }] } }, { message: 'start: take length must be from 0 to 10000000 beats' }],
     [{ type: 'samples', samples: 'sounds' }, /samples/],
-    [{ type: 'hit', bell: 'one' }, /bell/],
-    [{ type: 'record' }, /recordId/],
+    [{ type: 'hit', bell: 'one' }, { message: 'hit: bell must be a whole number from 0 to 14' }],
+    [{ type: 'record' }, { message: 'record: recordId must be a number' }],
   ];
   for (const [command, message] of bad) {
     assert.throws(() => mixer.command(command), message, JSON.stringify(command));
@@ -174,6 +171,44 @@ test('bad commands throw a clear message and change nothing', () => {
     { tempo: last('state').tempo, playing: last('state').playing, active: last('state').active, recording: last('state').recording },
     { tempo: 72, playing: false, active: [null, null, null], recording: false },
   );
+  mixer.dispose();
+});
+
+test('a bad entry is left out and named, and the rest of the command applies', () => {
+  const pattern = (id, events = [{ beat: 0, local: 1 }]) => ({ id, group: 0, count: 1, length: 32, events });
+  const cases = [
+    [{ type: 'config', tempo: NaN, stereo: true }, ['config: tempo ignored: must be above 0 and at most 1000 beats per minute']],
+    [{ type: 'config', tempo: '90', stereo: true }, ['config: tempo ignored: must be above 0 and at most 1000 beats per minute']],
+    [{ type: 'config', tempo: 90, assign: [0, 1] }, ['config: assign ignored: must be a list of 15']],
+    [{ type: 'config', tempo: 90, enabled: true }, ['config: enabled ignored: must be a list of 3']],
+    [{ type: 'config', tempo: 90, volumes: [0.5, null, 0.5] }, ['config: volumes[1] ignored: must be a number']],
+    [{ type: 'pattern', group: 0, pattern: pattern('x', [{ beat: 0, local: 1 }, { beat: 1, local: 0 }]) },
+      ['pattern: pattern.events[1] dropped: local must be a voice number from 1']],
+    [{ type: 'random', enabled: true, pool: [null, pattern('a'), 'b', pattern('c', [{ beat: 'one', local: 1 }])] }, [
+      'random: pool[0] dropped: not a pattern record (no id)',
+      'random: pool[2] dropped: not a pattern record (no id)',
+      'random: pool[3].events[0] dropped: beat must be a number',
+    ]],
+    [{ type: 'start', take: { length: 8, events: [{ beat: 0, bell: 15 }, { beat: 1, bell: 2 }] }, beat: 0 },
+      ['start: take.events[0] dropped: bell must be a whole number from 0 to 14']],
+    [{ type: 'arrangement', config: { tempo: 80, volumes: 'loud' }, patterns: [pattern('p'), 7, null] }, [
+      'arrangement: config.volumes ignored: must be a list of 3',
+      'arrangement: patterns[1] dropped: not a pattern record (no id)',
+    ]],
+  ];
+  for (const [command, lines] of cases) {
+    const { mixer, reports } = mixerWithReports();
+    assert.deepEqual(mixer.command(command), lines, JSON.stringify(command));
+    mixer.dispose();
+  }
+  const { mixer, last } = mixerWithReports();
+  assert.deepEqual(mixer.command({ type: 'config', tempo: 90, assign: [0, 1] }), ['config: assign ignored: must be a list of 15']);
+  assert.equal(last('state').tempo, 90);
+  assert.deepEqual(mixer.command({ type: 'arrangement', config: { tempo: 80, volumes: 'loud' }, patterns: [pattern('p'), 7, null] }).length, 2);
+  assert.deepEqual({ tempo: last('state').tempo, active: last('state').active }, { tempo: 80, active: ['p', null, null] });
+  mixer.command({ type: 'start', take: { length: 8, events: [{ beat: 0, bell: 15 }, { beat: 0, bell: 2 }] }, beat: 0 });
+  assert.equal(last('state').playing, true);
+  assert.deepEqual(mixer.command({ type: 'seek', beat: 1 }), []);
   mixer.dispose();
 });
 
@@ -232,13 +267,46 @@ test('the worklet processor "bells" compiles the engine and plays through its po
   const consoleError = console.error;
   console.error = (message) => logged.push(message);
   try {
-    processor.port.onmessage({ data: { type: 'config', tempo: 'fast' } });
+    processor.port.onmessage({ data: { type: 'config', tempo: 'fast', stereo: true } });
+    processor.port.onmessage({ data: { type: 'hit', bell: 'one' } });
   } finally {
     console.error = consoleError;
   }
-  assert.match(logged[0], /tempo/);
+  // A left-out entry and a refused command are both logged; the audio goes on.
+  assert.deepEqual(logged, [
+    'config: tempo ignored: must be above 0 and at most 1000 beats per minute',
+    'hit: bell must be a whole number from 0 to 14',
+  ]);
   const output = [new Float32Array(128), new Float32Array(128)];
   assert.equal(processor.process([], [output]), true);
   assert.ok(output[0][0] > 0 && output[1][0] > 0);
-  assert.deepEqual(posted.map((r) => [r.type, r.audioTime]), [['strike', 0.1]]);
+  assert.deepEqual(posted.map((r) => [r.type, r.audioTime]), [['strike', 0.1], ['state', 0.1]]);
+});
+
+test('the fallback node applies commands at its next callback and logs what they left out or refused', () => {
+  const processor = { connect() {}, disconnect() {} };
+  const context = { sampleRate: RATE, currentTime: 0, createScriptProcessor: () => processor };
+  const node = createLocalAudioNode(context, engine);
+  const heard = [];
+  node.port.onmessage = ({ data }) => heard.push(data);
+  node.port.postMessage({ type: 'samples', samples: sounds(0.5) });
+  node.port.postMessage({ type: 'start', take: { length: 4, events: [{ beat: 0, bell: 15 }, { beat: 0, bell: 2 }] }, beat: 0 });
+  node.port.postMessage({ type: 'record', recordId: 'first' });
+  assert.equal(heard.length, 0);
+
+  const channels = [new Float32Array(1024), new Float32Array(1024)];
+  const logged = [];
+  const consoleError = console.error;
+  console.error = (message) => logged.push(message);
+  try {
+    processor.onaudioprocess({ playbackTime: 1, outputBuffer: { getChannelData: (i) => channels[i] } });
+  } finally {
+    console.error = consoleError;
+  }
+  assert.deepEqual(logged, [
+    'start: take.events[0] dropped: bell must be a whole number from 0 to 14',
+    'record: recordId must be a number',
+  ]);
+  assert.deepEqual(heard.filter((r) => r.type === 'strike').map((r) => [r.bell, r.audioTime]), [[2, 1]]);
+  assert.ok(channels[0][0] > 0);
 });

@@ -148,7 +148,7 @@ const std::array<const BankCharacter*, designedBankCount> characters{&factory, &
                                                                      &archiveBright};
 
 // MIDI notes of the factory bells (the author's scale), bell 0 first.
-constexpr std::array<int, bells::bellCount> factoryNotes{82, 79, 77, 75, 72, 70, 68, 65, 63, 60, 58, 54, 51, 48, 44};
+constexpr std::array<int, bells::kBellCount> factoryNotes{82, 79, 77, 75, 72, 70, 68, 65, 63, 60, 58, 54, 51, 48, 44};
 
 constexpr double longestSeconds = 25;
 constexpr double highestPartialHz = 15000;  // the MP3 encoder drops what lies above
@@ -167,7 +167,7 @@ double ringSeconds(double kilograms, double scale) {
 
 // Level by bell index, the same in every bank (and near the synthesised bank): the big
 // bells a little louder.
-double loudnessOf(int bell) { return 0.16 * std::pow(10.0, 3.0 / 20 * bell / (bells::bellCount - 1)); }
+double loudnessOf(int bell) { return 0.16 * std::pow(10.0, 3.0 / 20 * bell / (bells::kBellCount - 1)); }
 
 }  // namespace
 
@@ -176,7 +176,7 @@ BellDesign designBell(int bank, int bell) {
   auto index = static_cast<std::size_t>(bell);
   RandomSource random(0x5e11'0000ULL + static_cast<std::uint64_t>(bank) * 100 + static_cast<std::uint64_t>(bell));
 
-  double kilograms = bank == 0 ? bells::weights.at(index) : bells::oldWeights.at(index);
+  double kilograms = bank == 0 ? bells::kWeights.at(index) : bells::kOldWeights.at(index);
   double strikeHz = bank == 0 ? midiHz(factoryNotes[index])
                               : c.pitchAt7Kg * std::cbrt(7 / kilograms) *
                                     std::pow(2.0, c.pitchSpreadCents * random.symmetric() / 1200);
@@ -222,8 +222,8 @@ BellDesign designBell(int bank, int bell) {
 
 std::string bundleName(int bank, int bell) {
   auto index = static_cast<std::size_t>(bell);
-  if (bank == 0) return "audio/factory/" + std::to_string(bells::weights.at(index)) + ".mp3";
-  return "audio/archive/" + std::to_string(bank) + "_" + std::to_string(bells::oldWeights.at(index)) + ".mp3";
+  if (bank == 0) return "audio/factory/" + std::to_string(bells::kWeights.at(index)) + ".mp3";
+  return "audio/archive/" + std::to_string(bank) + "_" + std::to_string(bells::kOldWeights.at(index)) + ".mp3";
 }
 
 }  // namespace velarin::sounds

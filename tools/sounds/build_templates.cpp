@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<BellReference>> banks;
   for (int bank = 0; bank < bankCount; ++bank) {
     std::vector<std::vector<float>> sounds;
-    for (int bell = 0; bell < bells::bellCount; ++bell) {
+    for (int bell = 0; bell < bells::kBellCount; ++bell) {
       if (bank == sounds::designedBankCount) {
         sounds.push_back(reduced(syntheticBell(bell, decodedRate).value));
         continue;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
 
   std::ofstream json(argv[2]);
-  json << "{\"rate\":" << decodedRate / reduction << ",\"fftSize\":" << referenceFftSize << ",\"banks\":[";
+  json << "{\"rate\":" << decodedRate / reduction << ",\"fftSize\":" << kReferenceFftSize << ",\"banks\":[";
   for (std::size_t b = 0; b < banks.size(); ++b) {
     json << (b ? ",\n[" : "\n[");
     for (std::size_t bell = 0; bell < banks[b].size(); ++bell) {

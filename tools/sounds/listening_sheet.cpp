@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
   std::printf("bank bell  seconds   peak  rms0.5s  onset_ms  last     mean\n");
   for (int bank = 0; bank < bankCount; ++bank) {
     std::vector<float> sheet;
-    for (int step = 0; step < bells::bellCount; ++step) {
-      int bell = bells::bellCount - 1 - step;  // the heaviest, lowest bell first
+    for (int step = 0; step < bells::kBellCount; ++step) {
+      int bell = bells::kBellCount - 1 - step;  // the heaviest, lowest bell first
       std::vector<float> pcm = bankSound(bank, bell);
       SoundFacts f = factsOf(pcm);
       std::printf("%4d %4d %8.2f %6.3f %8.4f %9.2f %5.0e %8.1e\n", bank, bell, f.seconds, f.peak, f.attackRms,

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> entries;
   for (int bank = 0; bank < designedBankCount; ++bank) {
-    for (int bell = 0; bell < bells::bellCount; ++bell) {
+    for (int bell = 0; bell < bells::kBellCount; ++bell) {
       BellDesign design = designBell(bank, bell);
       std::vector<float> pcm = renderBell(design.voice, rate);
       std::vector<std::span<const float>> channels{pcm};

@@ -4,6 +4,7 @@ import { selfContainedEdition } from '../shell/host.mjs';
 import { createEngine } from '../workers/engine.mjs';
 import { engineBytes } from './engine-loader.mjs';
 import { createLocalAudioNode } from './local-audio-node.mjs';
+import { checkedCommand } from './mixer-commands.mjs';
 
 export const NO_AUDIO_CONTEXT = 'Для звука нужен современный Safari или Android System WebView.';
 export const NO_AUDIO_WORKLET = 'Звуковой поток недоступен.';
@@ -60,7 +61,10 @@ export function createAudioHost({ timed, recorded = () => {}, transport }, scope
     await host.context.resume();
   }
 
-  function send(c) {
+  // Only checked values leave the page; a command that cannot be checked is not sent.
+  function send(command) {
+    const c = checkedCommand(command);
+    if (!c) return;
     if (TRANSPORT_COMMANDS.has(c.type)) {
       host.transportId += 1;
       c.transportId = host.transportId;

@@ -24,7 +24,7 @@ export function createLocalAudioNode(context, engine) {
     mixer.audioFrame = frame;
     for (const command of queued.splice(0)) {
       try {
-        mixer.command(command);
+        for (const line of mixer.command(command)) console.error(line);
       } catch (error) {
         console.error(error.message);
       }

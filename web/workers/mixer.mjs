@@ -2,8 +2,10 @@
 // worklet, the script-processor fallback and the export worker.
 //
 //   const mixer = new Mixer(engine, rate = 44100, emit = () => {});
-//   mixer.command(c)                  applies one command; throws an Error with a clear
-//                                     message (and changes nothing) for a bad one
+//   mixer.command(c)                  applies one command and returns a line for each entry
+//                                     it left out ("random: pool[2] dropped: ..."); throws
+//                                     an Error with a clear message (and changes nothing)
+//                                     for a command that is bad as a whole
 //   mixer.audioFrame = frame          the audio clock's frame of the next command
 //   mixer.render(left, right, contextFrame)
 //   mixer.report()                    emits a state report
@@ -13,8 +15,8 @@
 // engine: from engine.mjs (loadEngine or createEngine). Reports are plain objects with the
 // fields of their type plus transportId and audioTime. Command fields are read as the page
 // sends them: numbers that are not numbers become NaN (a seek or start beat then means
-// 0; elsewhere the mixer refuses), optional fields may be absent, pattern ids of any kind
-// are passed to the engine as numbers and given back as they came.
+// 0; elsewhere the mixer leaves the entry out or refuses), optional fields may be absent,
+// pattern ids of any kind are passed to the engine as numbers and given back as they came.
 
 const COMMANDS = ['samples', 'config', 'arrangement', 'pattern', 'random', 'randomNow', 'start', 'seek', 'pause', 'stop', 'hit', 'record', 'finishRecord'];
 const COMMAND_KINDS = new Map(COMMANDS.map((type, kind) => [type, kind]));
@@ -24,6 +26,7 @@ const REPORT_FIELDS = 16;
 const NO_PATTERN = -1;
 const BLOCK = 128;
 const OUT_OF_MEMORY = 1;
+const NOTHING_DROPPED = Object.freeze([]);
 
 const num = (value) => (typeof value === 'number' ? value : NaN);
 const flag = (value) => (value ? 1 : 0);
@@ -36,19 +39,29 @@ function listOf(value, size, map) {
   return Array.from({ length: size }, (_, i) => (valid ? map(value[i]) : NaN));
 }
 
-function pushConfig(out, config) {
+// A list field of the configuration that is not a list of its size is left out whole.
+function pushList(out, c, name, size, map, where, dropped) {
+  const usable = Array.isArray(c[name]) && c[name].length === size;
+  if (present(c[name]) && !usable) dropped.push(`${where}${name} ignored: must be a list of ${size}`);
+  out.push(flag(usable), ...listOf(c[name], size, map));
+}
+
+function pushConfig(out, config, where, dropped) {
   const c = config ?? {};
   out.push(flag(present(c.tempo)), num(c.tempo));
   out.push(flag(present(c.master)), num(c.master));
-  out.push(flag(present(c.volumes)), ...listOf(c.volumes, 3, num));
-  out.push(flag(present(c.enabled)), ...listOf(c.enabled, 3, flag));
-  out.push(flag(present(c.assign)), ...listOf(c.assign, BELLS, num));
+  pushList(out, c, 'volumes', 3, num, where, dropped);
+  pushList(out, c, 'enabled', 3, flag, where, dropped);
+  pushList(out, c, 'assign', BELLS, num, where, dropped);
   out.push(flag(present(c.stereo)), flag(c.stereo));
+  // An order that is not 15 distinct bells means the natural order, in the engine.
   out.push(flag(present(c.order)), ...listOf(c.order, BELLS, num));
 }
 
+const isRecord = (value) => typeof value === 'object' && value !== null && Array.isArray(value.events);
+
 function recordOf(value, what) {
-  if (typeof value !== 'object') throw new Error(`${what}: expected a ${what} record or none`);
+  if (typeof value !== 'object' || value === null) throw new Error(`${what}: expected a ${what} record or none`);
   if (!Array.isArray(value.events)) throw new Error(`${what}: events must be a list`);
   return value;
 }
@@ -84,6 +97,7 @@ export class Mixer {
   #channels = null;
   #record = null;
   #emitError = null;
+  #dropped = [];  // entries the command being encoded leaves out
 
   constructor(engine, rate = 44100, emit = () => {}) {
     this.#engine = engine;
@@ -109,7 +123,10 @@ export class Mixer {
     const transportId = Number.isInteger(c.transportId) ? c.transportId : NaN;
     const refusal = this.#exports.mixer_command(this.#host, kind, transportId);
     this.#rethrowEmitError();
-    if (refusal !== 0) throw new Error(this.#text(refusal));
+    if (refusal !== 0) throw new Error(`${c.type}: ${this.#text(refusal)}`);
+    const engineDropped = this.#exports.mixer_log_size(this.#host) === 0 ? NOTHING_DROPPED : this.#loggedLines();
+    if (this.#dropped.length === 0 && engineDropped.length === 0) return NOTHING_DROPPED;
+    return [...this.#dropped, ...engineDropped].map((line) => `${c.type}: ${line}`);
   }
 
   render(left, right, contextFrame) {
@@ -140,21 +157,26 @@ export class Mixer {
 
   #encode(c) {
     const out = [];
+    this.#dropped.length = 0;
     switch (c.type) {
       case 'samples':
         this.#stage(c.samples);
         break;
       case 'config':
-        pushConfig(out, c);
+        pushConfig(out, c, '', this.#dropped);
         break;
       case 'arrangement': {
         const hasSamples = Array.isArray(c.samples);
         if (hasSamples) this.#stage(c.samples);
         out.push(flag(hasSamples));
-        pushConfig(out, c.config);
+        pushConfig(out, c.config, 'config.', this.#dropped);
         out.push(flag(present(c.take)));
         if (present(c.take)) pushTake(out, c.take);
-        for (const g of GROUPS) this.#pushOptionalPattern(out, c.patterns?.[g]);
+        for (const g of GROUPS) {
+          const pattern = c.patterns?.[g];
+          out.push(flag(present(pattern)));
+          if (present(pattern)) this.#pushPatternEntry(out, pattern);
+        }
         out.push(flag(c.randomEnabled));
         break;
       }
@@ -167,7 +189,7 @@ export class Mixer {
         out.push(flag(c.enabled), flag(pool));
         if (pool) {
           out.push(pool.length);
-          for (const pattern of pool) this.#pushPattern(out, pattern);
+          for (const pattern of pool) this.#pushPatternEntry(out, pattern);
         }
         break;
       }
@@ -196,6 +218,13 @@ export class Mixer {
   #pushOptionalPattern(out, pattern) {
     out.push(flag(present(pattern)));
     if (present(pattern)) this.#pushPattern(out, pattern);
+  }
+
+  // An entry of a list that is no pattern record goes as one without an id, which the
+  // engine leaves out and names.
+  #pushPatternEntry(out, value) {
+    if (isRecord(value)) this.#pushPattern(out, value);
+    else out.push(NaN, NaN, NaN, NaN, 0);
   }
 
   #pushPattern(out, value) {
@@ -306,6 +335,14 @@ export class Mixer {
     const numbers = this.#engine.view(address, count * 3, Float64Array);
     const integers = this.#engine.view(address, count * 6, Int32Array);
     return Array.from({ length: count }, (_, i) => ({ beat: numbers[3 * i], bell: integers[6 * i + 2], velocity: numbers[3 * i + 2] }));
+  }
+
+  #loggedLines() {
+    const address = this.#exports.mixer_log(this.#host) >>> 0;
+    const bytes = this.#engine.view(address, this.#exports.mixer_log_size(this.#host), Uint8Array);
+    let text = '';
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return text.split('\n');
   }
 
   #text(pointer) {

@@ -13,7 +13,7 @@ class BellsProcessor extends AudioWorkletProcessor {
     this.port.onmessage = ({ data }) => {
       this.mixer.audioFrame = currentFrame;
       try {
-        this.mixer.command(data);
+        for (const line of this.mixer.command(data)) console.error(line);
       } catch (error) {
         // A bad command changes nothing; the audio goes on.
         console.error(error.message);

@@ -34,7 +34,7 @@ struct UnknownAnalysis {
   double length = 0;                     // beats
 };
 
-inline constexpr const char* unknownAlgorithm = "adaptive-onsets-3";
+inline constexpr const char* kUnknownAlgorithm = "adaptive-onsets-3";
 
 // progress receives fractions 0..1. Fails with Error::noStrikes when nothing is found.
 Outcome<UnknownAnalysis> analyzeUnknown(const UnknownInput& input, const std::function<void(double)>& progress);

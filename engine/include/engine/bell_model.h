@@ -9,34 +9,34 @@
 
 namespace velarin::bells {
 
-inline constexpr int bellCount = 15;
-inline constexpr int groupCount = 3;
-inline constexpr int notInUse = -1;
+inline constexpr int kBellCount = 15;
+inline constexpr int kGroupCount = 3;
+inline constexpr int kNotInUse = -1;
 
 // Kilograms by bell index: factory and synthetic banks, and the archive banks.
-inline constexpr std::array<int, bellCount> weights{3, 5, 7, 9, 14, 20, 33, 50, 80, 140, 220, 400, 800, 1000, 2000};
-inline constexpr std::array<int, bellCount> oldWeights{7,   16,  25,   48,   98,   148,  200, 360,
-                                                       600, 880, 1200, 1500, 2400, 3000, 6000};
+inline constexpr std::array<int, kBellCount> kWeights{3, 5, 7, 9, 14, 20, 33, 50, 80, 140, 220, 400, 800, 1000, 2000};
+inline constexpr std::array<int, kBellCount> kOldWeights{7,   16,  25,   48,   98,   148,  200, 360,
+                                                         600, 880, 1200, 1500, 2400, 3000, 6000};
 // Positions that each group's technique picture shows.
-inline constexpr std::array<int, groupCount> positions{3, 7, 5};
+inline constexpr std::array<int, kGroupCount> kPositions{3, 7, 5};
 
-// Group of each bell, or notInUse.
-using Assign = std::array<int, bellCount>;
+// Group of each bell, or kNotInUse.
+using Assign = std::array<int, kBellCount>;
 // Bell indices from the lowest voice to the highest.
-using Order = std::array<int, bellCount>;
+using Order = std::array<int, kBellCount>;
 // Small, middle and big bell counts.
-using Counts = std::array<int, groupCount>;
+using Counts = std::array<int, kGroupCount>;
 
-inline constexpr Assign defaultAssign{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
+inline constexpr Assign kDefaultAssign{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
 
 // The bells of one group in voice order: element k - 1 is voice k. Fixed capacity, so
 // the mixer can ask for it while rendering.
 struct GroupVoices {
-  std::array<int, bellCount> bells{};
+  std::array<int, kBellCount> bells{};
   int count = 0;
 
-  // The bell of a 1-based voice, or notInUse when the group has no such voice.
-  int bell(int local) const { return local >= 1 && local <= count ? bells[local - 1] : notInUse; }
+  // The bell of a 1-based voice, or kNotInUse when the group has no such voice.
+  int bell(int local) const { return local >= 1 && local <= count ? bells[local - 1] : kNotInUse; }
 };
 
 Order naturalOrder();

@@ -5,14 +5,17 @@
 // stereo with group volumes, master volume, optional placement and a soft limiter.
 //
 // Commands run between render calls, never during one. Commands allocate (they store what
-// they are given); render never does. Commands that may refuse their input return a
-// Refusal and then change nothing.
+// they are given); render never does. A command whose own fields are unusable is refused
+// whole: it returns a Refusal and changes nothing. An entry of a command's lists or
+// configuration that may not enter is left out, with a line to the sink's log, and the
+// rest is applied.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/bell_model.h"
@@ -24,8 +27,8 @@ namespace velarin {
 
 class Mixer {
  public:
-  static constexpr int maxRecordedEvents = 12000;
-  static constexpr double maxRecordingSeconds = 300;
+  static constexpr int kMaxRecordedEvents = 12000;
+  static constexpr double kMaxRecordingSeconds = 300;
 
   explicit Mixer(double rate = 44100, ReportSink* sink = nullptr);
 
@@ -35,10 +38,10 @@ class Mixer {
   void setAudioFrame(int64_t frame) { audioFrame_ = frame; }
 
   void setSamples(SoundSet sounds);
-  Refusal configure(const ConfigUpdate& config);
+  void configure(const ConfigUpdate& config);
   Refusal arrange(Arrangement arrangement);
   Refusal setPattern(double group, std::optional<Pattern> pattern);
-  Refusal setRandom(bool enabled, std::optional<std::vector<Pattern>> pool);
+  void setRandom(bool enabled, std::optional<std::vector<Pattern>> pool);
   Refusal randomNow(std::optional<double> group);
   Refusal start(std::optional<Take> take, double beat);
   void seek(double beat);
@@ -68,11 +71,14 @@ class Mixer {
 
   // Transport (mixer.cpp)
   void moveTo(double beat);
-  void applyConfig(const ConfigUpdate& config);
+  // The clock runs on from the current beat: after a jump and before a change of tempo.
+  void anchorClock();
+  void applyConfig(const ConfigUpdate& config, std::string_view where, Dropped& dropped);
   void takeSounds(SoundSet&& sounds);
   const Pattern* store(Pattern&& pattern);
   void forgetUnused();
   void finishRecording();
+  void log(const Dropped& dropped);
   void emit(decltype(Report::body) body);
   void emitState();
 
@@ -99,28 +105,30 @@ class Mixer {
   int64_t transportId_ = 0;
 
   std::vector<std::unique_ptr<Sound>> soundStore_;
-  std::array<const Sound*, bells::bellCount> samples_{};
+  std::array<const Sound*, bells::kBellCount> samples_{};
   VoiceBank voices_;
 
   double beat_ = 0;
+  double anchorBeat_ = 0;
+  int64_t anchorFrames_ = 0;  // frames the clock has run since the anchor
   int64_t tick_ = -1;
   int64_t frame_ = 0;
   int64_t audioFrame_ = 0;
   bells::Order order_ = bells::naturalOrder();
-  bells::Assign assign_ = bells::defaultAssign;
+  bells::Assign assign_ = bells::kDefaultAssign;
   bool playing_ = false;
   double tempo_ = 72;
   double master_ = 0.78;
   double masterNow_ = 0.78;
-  std::array<double, bells::groupCount> volumes_{0.8, 0.72, 0.8};
-  std::array<double, bells::groupCount> gains_{0.8, 0.72, 0.8};
-  std::array<bool, bells::groupCount> enabled_{true, true, true};
+  std::array<double, bells::kGroupCount> volumes_{0.8, 0.72, 0.8};
+  std::array<double, bells::kGroupCount> gains_{0.8, 0.72, 0.8};
+  std::array<bool, bells::kGroupCount> enabled_{true, true, true};
   bool stereo_ = false;
 
   std::vector<std::unique_ptr<const Pattern>> patternStore_;
-  std::array<const Pattern*, bells::groupCount> patterns_{};
-  std::array<bool, bells::groupCount> hasPending_{};
-  std::array<const Pattern*, bells::groupCount> pending_{};  // null: the group falls silent
+  std::array<const Pattern*, bells::kGroupCount> patterns_{};
+  std::array<bool, bells::kGroupCount> hasPending_{};
+  std::array<const Pattern*, bells::kGroupCount> pending_{};  // null: the group falls silent
   Mode mode_ = Mode::patterns;
   std::optional<Take> take_;
   std::size_t cursor_ = 0;
@@ -141,11 +149,11 @@ class Mixer {
   RandomGenerator random_;
 
   // Render scratch, sized once: one chunk of frames at a time.
-  static constexpr int chunkFrames = 128;
-  std::array<double, chunkFrames> mixLeft_{};
-  std::array<double, chunkFrames> mixRight_{};
-  std::array<double, chunkFrames> masterCurve_{};
-  std::array<std::array<double, chunkFrames>, bells::groupCount> gainCurves_{};
+  static constexpr int kChunkFrames = 128;
+  std::array<double, kChunkFrames> mixLeft_{};
+  std::array<double, kChunkFrames> mixRight_{};
+  std::array<double, kChunkFrames> masterCurve_{};
+  std::array<std::array<double, kChunkFrames>, bells::kGroupCount> gainCurves_{};
   bool rendering_ = false;
   int chunkFrame_ = 0;  // frame of the chunk being scheduled
   int mixedUpTo_ = 0;   // frames of the chunk already mixed

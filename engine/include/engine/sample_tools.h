@@ -10,7 +10,7 @@
 namespace velarin {
 
 // The longest signal a tool produces; beyond it the tools answer Error::tooLong.
-inline constexpr std::size_t maxSignalSamples = std::size_t{1} << 26;
+inline constexpr std::size_t kMaxSignalSamples = std::size_t{1} << 26;
 
 // pcm[start..end seconds], normalised to a peak of 0.85 (at most eightfold gain),
 // with a 5 ms fade at its end. Errors: badRate, cropTooShort, cropSilent.

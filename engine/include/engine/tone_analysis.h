@@ -10,15 +10,15 @@
 
 namespace velarin {
 
-inline constexpr double lowCutHz = 45;
-inline constexpr std::size_t signatureSize = 2048;
+inline constexpr double kLowCutHz = 45;
+inline constexpr std::size_t kSignatureSize = 2048;
 
 // Hann-windowed magnitude spectra of one size; owns its plan and buffers, so
 // spectrum() allocates nothing.
 class SpectrumAnalyzer {
  public:
   // n: a power of two, at least 2. Bins below cutHz are left 0.
-  SpectrumAnalyzer(std::size_t n, double rate, double cutHz = lowCutHz);
+  SpectrumAnalyzer(std::size_t n, double rate, double cutHz = kLowCutHz);
 
   std::size_t size() const { return plan_.size(); }
   std::size_t bins() const { return plan_.size() / 2; }
@@ -38,7 +38,7 @@ class SpectrumAnalyzer {
 };
 
 std::vector<double> spectrum(std::span<const float> x, std::ptrdiff_t start, std::size_t n, double rate);
-std::vector<double> signature(std::span<const float> x, double at, double rate, std::size_t n = signatureSize);
+std::vector<double> signature(std::span<const float> x, double at, double rate, std::size_t n = kSignatureSize);
 
 // Euclidean length, or 1e-12 for a zero vector.
 double norm(std::span<const double> a);

@@ -30,8 +30,8 @@ struct MixTarget {
 
 class VoiceBank {
  public:
-  static constexpr int softLimit = 96;
-  static constexpr int hardLimit = 112;
+  static constexpr int kSoftLimit = 96;
+  static constexpr int kHardLimit = 112;
 
   // Applies the voice limits; false when the strike is dropped.
   bool start(const Sound& sound, int group, double velocity, bool manual);
@@ -44,7 +44,7 @@ class VoiceBank {
   bool uses(const Sound* sound) const;
 
  private:
-  std::array<Voice, hardLimit> voices_{};
+  std::array<Voice, kHardLimit> voices_{};
   int count_ = 0;
 };
 

@@ -49,8 +49,8 @@ TEST(BellVoice, PeaksStayWithinTheLimitWhateverTheLoudnessAsks) {
 // The factory tuning is held to the page's factoryNotes by tests/unit/sound-data.test.mjs.
 TEST(BankDesigns, ArchiveBellsFollowTheCubeRootLawWithinASemitone) {
   for (int bank = 1; bank < designedBankCount; ++bank) {
-    double lightest = designBell(bank, 0).strikeHz * std::cbrt(bells::oldWeights[0]);
-    for (int bell = 1; bell < bells::bellCount; ++bell) {
+    double lightest = designBell(bank, 0).strikeHz * std::cbrt(bells::kOldWeights[0]);
+    for (int bell = 1; bell < bells::kBellCount; ++bell) {
       BellDesign design = designBell(bank, bell);
       double law = lightest / std::cbrt(design.kilograms);
       EXPECT_LT(std::abs(1200 * std::log2(design.strikeHz / law)), 100) << "bank " << bank << " bell " << bell;
@@ -61,7 +61,7 @@ TEST(BankDesigns, ArchiveBellsFollowTheCubeRootLawWithinASemitone) {
 TEST(BankDesigns, HeavyBellsRingLongerAndNoneLongerThanTwentyFiveSeconds) {
   for (int bank = 0; bank < designedBankCount; ++bank) {
     double previous = 0;
-    for (int bell = 0; bell < bells::bellCount; ++bell) {
+    for (int bell = 0; bell < bells::kBellCount; ++bell) {
       double seconds = designBell(bank, bell).voice.seconds;
       EXPECT_GT(seconds, previous) << "bank " << bank << " bell " << bell;
       EXPECT_LE(seconds, 25);
