@@ -85,6 +85,7 @@ const stage = createStage({
   clearVisuals: () => frame.clear(),
   movementOf: (g) => score.views.movementOf(g),
   reconcilePatterns: training.reconcilePatterns,
+  closeTake: training.closeTake,
   render: redraw.page,
 });
 const score = createScore({
@@ -115,7 +116,7 @@ registerShellControls({ events, actions, s, persist, renderer });
 registerTransportSettings(events, { s, persist, transport, frame });
 score.register({ events, actions, dialog, configChanged: transport.configChanged });
 training.register({ events, actions });
-stage.register(events);
+stage.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());

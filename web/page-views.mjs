@@ -10,7 +10,7 @@ import { poemsPage } from './pages/poems.mjs';
 import { repertoirePage } from './pages/repertoire.mjs';
 import { scorePage } from './pages/score.mjs';
 import { takesPage } from './pages/takes.mjs';
-import { bankPicker, bellStage } from './stage/index.mjs';
+import { bankPicker, bellStage, distributionControl } from './stage/index.mjs';
 
 // `score` and `training`: the features that draw the score page's blocks.
 export function pageTable({ s, session, playback, score, training }) {
@@ -29,14 +29,21 @@ export function pageTable({ s, session, playback, score, training }) {
       viewPickers: score.viewPickers(),
       settings: { stereo: s.config.stereo, view: s.view, visualDelayMs: s.visualDelayMs },
       stage: stage(false),
+      distribution: distributionControl(s),
     });
   }
 
   return {
     score: scoreView,
     training: scoreView,
-    bells: () => bellsPage({ stage: stage(true), bankPicker: bankPicker('bank', s.bank), counts: counts() }),
-    repertoire: repertoirePage,
+    bells: () => bellsPage({
+      stage: stage(true),
+      bankPicker: bankPicker('bank', s.bank),
+      distribution: distributionControl(s),
+      counts: counts(),
+      noneInUse: s.config.assign.every((group) => group === -1),
+    }),
+    repertoire: () => repertoirePage({ distribution: distributionControl(s) }),
     takes: () => takesPage({ saved: s.saved, presets: s.presets }),
     lessons: learningPage,
     lesson: () => lessonPage({ lesson: s.lesson, takeLoaded: takeLoaded() }),

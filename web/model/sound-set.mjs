@@ -51,6 +51,13 @@ export function soundSet(state) {
   };
 }
 
+// The user's own row: the one kept while an author's row sounds, when it is whole, otherwise
+// the current sound set.
+export function userSoundRow(state) {
+  const kept = state.userSoundRow;
+  return Array.isArray(kept?.assign) && kept.assign.length === BELL_COUNT ? structuredClone(kept) : soundSet(state);
+}
+
 // The recording of a built-in bell; the synthetic bank has none.
 export function bankSoundUrl(bank, bell) {
   return bank === 0 ? `/audio/factory/${weights[bell]}.mp3` : `/audio/archive/${bank}_${oldWeights[bell]}.mp3`;

@@ -2,7 +2,8 @@
 import { html } from '../shell/html.mjs';
 import { pageHead } from './common.mjs';
 
-export function repertoirePage() {
+// `distribution`: the distribution picker, drawn.
+export function repertoirePage({ distribution }) {
   return html`<section class="page repertoire-page">
     ${pageHead({ eyebrow: 'ИЗ ПРОГРАММЫ 1.2', title: 'Репертуар звонов' })}
     <section class="panel">
@@ -11,6 +12,7 @@ export function repertoirePage() {
     </section>
     <section class="panel">
       <h2>Учебный репертуар для моего звукоряда</h2>
+      ${distribution}
       <p class="muted">Для этого состава учебных звонов нет</p>
     </section>
   </section>`;

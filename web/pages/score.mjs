@@ -1,5 +1,6 @@
 // The score page: the title line (or the training toolbar), the three group cards, the page
-// buttons, the display settings and the bell stage. Each block comes drawn by its owner.
+// buttons, the display settings, the bell stage and the repertoire section. Each block comes
+// drawn by its owner.
 import { html } from '../shell/html.mjs';
 import { extraSettings } from './extra-settings.mjs';
 
@@ -28,5 +29,6 @@ export function scorePage(view) {
     </details>
     ${extraSettings(view.settings)}
     <div class="score-stage">${view.stage}</div>
+    <section class="panel score-repertoire">${view.distribution}</section>
   </section>`;
 }

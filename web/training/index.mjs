@@ -105,12 +105,18 @@ export function createTraining({ s, persist, session, playback, data, audio, wor
     });
   }
 
+  // Once playback has stopped: the take is dropped and the training tempo comes back.
+  function closeTake() {
+    if (!session.take) return;
+    session.take = null;
+    tempo.activateTempo(null);
+  }
+
   // Without a take the common beat runs on, so a running exercise is not restarted.
   function returnToPatterns() {
     if (session.take) {
       transport.stop();
-      session.take = null;
-      tempo.activateTempo(null);
+      closeTake();
       transport.sendConfig();
     }
     s.view.parts = true;
@@ -160,6 +166,7 @@ export function createTraining({ s, persist, session, playback, data, audio, wor
     selectedRecords,
     randomCommand,
     reconcilePatterns,
+    closeTake,
     applyRandomized,
     register,
     toolbar: () => trainingToolbar({ preview: preview(), randomOn: s.randomize === true, locked: Boolean(session.take) }),
