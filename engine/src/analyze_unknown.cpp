@@ -202,8 +202,8 @@ int nearestBell(const std::vector<Tone>& tones, double hz) {
 }  // namespace
 
 Outcome<UnknownAnalysis> analyzeUnknown(const UnknownInput& input, const std::function<void(double)>& progress) {
-  if (!std::isfinite(input.rate) || input.rate <= 0) return {.error = Error::badRate};
-  if (!std::isfinite(input.bpm) || input.bpm <= 0) return {.error = Error::badTempo};
+  if (!std::isfinite(input.rate) || input.rate <= 0) return {.error = Error::kBadRate};
+  if (!std::isfinite(input.bpm) || input.bpm <= 0) return {.error = Error::kBadTempo};
   double rate = input.rate;
   double sensitivity = std::isfinite(input.sensitivity) && input.sensitivity != 0 ? input.sensitivity : 1.2;
   sensitivity = std::clamp(sensitivity, 0.12, 6.0);
@@ -249,7 +249,7 @@ Outcome<UnknownAnalysis> analyzeUnknown(const UnknownInput& input, const std::fu
     kept.push_back({seconds, std::clamp(std::sqrt(track.frames[frame].flux / maxFlux), 0.35, 1.0),
                     std::clamp(match.score, 0.3, 0.95), match, cluster});
   }
-  if (kept.empty()) return {.error = Error::noStrikes};
+  if (kept.empty()) return {.error = Error::kNoStrikes};
 
   UnknownAnalysis result;
   double beatsPerSecond = input.bpm / 60;

@@ -81,9 +81,9 @@ void FftPlan::transform(double* re, double* im) const {
 }
 
 Error fft(std::span<double> re, std::span<double> im) {
-  if (re.size() != im.size() || !isPowerOfTwo(re.size())) return Error::badSize;
+  if (re.size() != im.size() || !isPowerOfTwo(re.size())) return Error::kBadSize;
   FftPlan(re.size()).transform(re.data(), im.data());
-  return Error::none;
+  return Error::kNone;
 }
 
 }  // namespace velarin

@@ -111,7 +111,7 @@ Refusal Mixer::arrange(Arrangement arrangement) {
     dropBadEvents(arrangement.take->events, "take.", dropped);
     sortEvents(*arrangement.take);
   }
-  mode_ = arrangement.take ? Mode::take : Mode::patterns;
+  mode_ = arrangement.take ? Mode::kTake : Mode::kPatterns;
   take_ = std::move(arrangement.take);
   for (int g = 0; g < bells::kGroupCount; ++g) {
     auto& pattern = arrangement.patterns[g];
@@ -152,7 +152,7 @@ Refusal Mixer::setPattern(double group, std::optional<Pattern> pattern) {
   }
   const int g = static_cast<int>(group);
   const Pattern* stored = pattern ? store(std::move(*pattern)) : nullptr;
-  if (playing_ && mode_ == Mode::patterns) {
+  if (playing_ && mode_ == Mode::kPatterns) {
     hasPending_[g] = true;
     pending_[g] = stored;
   } else {
@@ -191,7 +191,7 @@ Refusal Mixer::randomNow(std::optional<double> group) {
   const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
   // A replacement reports the state itself; otherwise one report follows anyway.
   const bool replaced =
-      mode_ == Mode::patterns && replacePatterns(static_cast<int64_t>(std::floor(beat_ / 32)), true, only);
+      mode_ == Mode::kPatterns && replacePatterns(static_cast<int64_t>(std::floor(beat_ / 32)), true, only);
   if (!replaced) emitState();
   forgetUnused();
   return nullptr;
@@ -204,7 +204,7 @@ Refusal Mixer::start(std::optional<Take> take, double beat) {
     dropBadEvents(take->events, "take.", dropped);
     sortEvents(*take);
   }
-  mode_ = take ? Mode::take : Mode::patterns;
+  mode_ = take ? Mode::kTake : Mode::kPatterns;
   take_ = std::move(take);
   hasPending_ = {};
   moveTo(beat);
@@ -222,7 +222,7 @@ void Mixer::seek(double beat) {
 }
 
 void Mixer::moveTo(double beat) {
-  const double end = mode_ == Mode::take && take_ ? take_->length : kMaxPatternBeat;
+  const double end = mode_ == Mode::kTake && take_ ? take_->length : kMaxPatternBeat;
   beat_ = std::isnan(beat) ? 0 : std::clamp(beat, 0.0, end);
   anchorClock();
   // On a sixteenth that sixteenth plays next; between two, nothing until the next one.

@@ -85,7 +85,7 @@ void Mixer::advanceClock() {
 }
 
 void Mixer::schedule() {
-  if (mode_ == Mode::take) {
+  if (mode_ == Mode::kTake) {
     scheduleTake();
   } else {
     schedulePatterns();
@@ -143,7 +143,7 @@ void Mixer::strike(int bell, double velocity, bool manual) {
   if (!sound) return;
   if (rendering_) mixUpTo(chunkFrame_);
   if (!voices_.start(*sound, group, velocity, manual)) return;
-  emit(StrikeReport{bell, mode_ == Mode::take ? beat_ : patternPosition(group)});
+  emit(StrikeReport{bell, mode_ == Mode::kTake ? beat_ : patternPosition(group)});
   if (!recording_) return;
   // Between two limit checks at most kHardLimit strikes sound (voices only leave while
   // mixing), so the reserve past the limit is never exceeded.

@@ -25,15 +25,15 @@ double energyOf(std::span<const float> x) {
 }  // namespace
 
 Outcome<std::vector<float>> cropSample(std::span<const float> pcm, double rate, double start, double end) {
-  if (!validRate(rate)) return {.error = Error::badRate};
+  if (!validRate(rate)) return {.error = Error::kBadRate};
   auto length = static_cast<double>(pcm.size());
   double lo = std::clamp(std::floor(start * rate), 0.0, std::max(0.0, length - 1));
   double hi = std::min(length, std::ceil(end * rate));
-  if (!(hi - lo >= 0.03 * rate)) return {.error = Error::cropTooShort};  // NaN bounds fail too
+  if (!(hi - lo >= 0.03 * rate)) return {.error = Error::kCropTooShort};  // NaN bounds fail too
 
   std::vector<float> out(pcm.begin() + static_cast<std::ptrdiff_t>(lo), pcm.begin() + static_cast<std::ptrdiff_t>(hi));
   float peak = peakOf(out);
-  if (!(peak >= 0.000001f)) return {.error = Error::cropSilent};
+  if (!(peak >= 0.000001f)) return {.error = Error::kCropSilent};
   auto gain = static_cast<float>(std::min(8.0, 0.85 / peak));
   for (float& v : out) v *= gain;
 
@@ -44,10 +44,10 @@ Outcome<std::vector<float>> cropSample(std::span<const float> pcm, double rate, 
 }
 
 Outcome<std::vector<float>> resample(std::span<const float> pcm, double from, double to) {
-  if (!validRate(from) || !validRate(to)) return {.error = Error::badRate};
+  if (!validRate(from) || !validRate(to)) return {.error = Error::kBadRate};
   if (from == to) return {.value = std::vector<float>(pcm.begin(), pcm.end())};
   double length = std::round(static_cast<double>(pcm.size()) * to / from);
-  if (length > static_cast<double>(kMaxSignalSamples)) return {.error = Error::tooLong};
+  if (length > static_cast<double>(kMaxSignalSamples)) return {.error = Error::kTooLong};
 
   std::vector<float> out(static_cast<std::size_t>(length));
   auto sample = [&](std::size_t j) { return j < pcm.size() ? static_cast<double>(pcm[j]) : 0.0; };
@@ -65,7 +65,7 @@ Outcome<std::vector<float>> monoAudio(std::span<const std::span<const float>> ch
   if (channels.empty()) return {};
   std::size_t length = channels.front().size();
   for (auto channel : channels) {
-    if (channel.size() != length) return {.error = Error::badChannels};
+    if (channel.size() != length) return {.error = Error::kBadChannels};
   }
   std::vector<float> mix(length, 0.0f);
   for (std::size_t j = 0; j < length; ++j) {
@@ -83,7 +83,7 @@ Outcome<std::vector<float>> monoAudio(std::span<const std::span<const float>> ch
 }
 
 Outcome<std::vector<Attack>> sampleAttacks(std::span<const float> pcm, double rate) {
-  if (!validRate(rate)) return {.error = Error::badRate};
+  if (!validRate(rate)) return {.error = Error::kBadRate};
   constexpr std::size_t kFrameSize = 256;
   constexpr std::ptrdiff_t kHop = 48, kCentreOffset = kFrameSize / 2;
   constexpr std::size_t kWalkBack = 12;

@@ -12,12 +12,12 @@ namespace velarin {
 double syntheticBellHz(double kilograms) { return 932.327 * std::cbrt(3 / kilograms); }
 
 Outcome<std::vector<float>> syntheticBell(int bell, double rate) {
-  if (!(rate >= 1 && rate <= 1e6)) return {.error = Error::badRate};
-  if (bell < 0 || bell >= bells::kBellCount) return {.error = Error::badBell};
+  if (!(rate >= 1 && rate <= 1e6)) return {.error = Error::kBadRate};
+  if (bell < 0 || bell >= bells::kBellCount) return {.error = Error::kBadBell};
   double f = syntheticBellHz(bells::kWeights[static_cast<std::size_t>(bell)]);
   double fundamentalDecay = 0.8 + 0.08 * bell;
   auto length = static_cast<std::size_t>(std::floor(rate * (2.2 + 0.35 * bell)));
-  if (length > kMaxSignalSamples) return {.error = Error::tooLong};
+  if (length > kMaxSignalSamples) return {.error = Error::kTooLong};
 
   std::vector<float> pcm(length);
   for (std::size_t j = 0; j < length; ++j) {

@@ -33,12 +33,12 @@ std::int16_t pcm16(float x) {
 }  // namespace
 
 Outcome<std::vector<std::uint8_t>> wavFile(std::span<const std::span<const float>> channels, double rate) {
-  if (channels.size() != 1 && channels.size() != 2) return {.error = Error::badChannels};
-  if (channels.size() == 2 && channels[0].size() != channels[1].size()) return {.error = Error::badChannels};
-  if (!(rate >= 1 && rate <= 1e6) || rate != std::floor(rate)) return {.error = Error::badRate};
+  if (channels.size() != 1 && channels.size() != 2) return {.error = Error::kBadChannels};
+  if (channels.size() == 2 && channels[0].size() != channels[1].size()) return {.error = Error::kBadChannels};
+  if (!(rate >= 1 && rate <= 1e6) || rate != std::floor(rate)) return {.error = Error::kBadRate};
   auto count = static_cast<std::uint32_t>(channels.size());
   std::uint64_t dataBytes = std::uint64_t{channels[0].size()} * 2 * count;
-  if (dataBytes + kHeaderBytes - 8 > std::numeric_limits<std::uint32_t>::max()) return {.error = Error::tooLong};
+  if (dataBytes + kHeaderBytes - 8 > std::numeric_limits<std::uint32_t>::max()) return {.error = Error::kTooLong};
 
   auto sampleRate = static_cast<std::uint32_t>(rate);
   std::vector<std::uint8_t> out;

@@ -90,18 +90,18 @@ TEST(AnalyzeUnknown, FailsWhenNothingIsStruck) {
   std::vector<float> silence(3 * 11025, 0.0f), hum(3 * 11025), nothing;
   for (std::size_t j = 0; j < hum.size(); ++j)
     hum[j] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 220 * j / kRate) + 0.1);
-  for (const auto* pcm : {&silence, &hum, &nothing}) EXPECT_EQ(analyze(*pcm).error, Error::noStrikes);
+  for (const auto* pcm : {&silence, &hum, &nothing}) EXPECT_EQ(analyze(*pcm).error, Error::kNoStrikes);
 }
 
 TEST(AnalyzeUnknown, RejectsImpossibleRatesAndTempi) {
   auto pcm = recording(1, {{0.2, 500}});
   auto progress = [](double) {};
   EXPECT_EQ(analyzeUnknown({.pcm = pcm, .rate = 0, .bpm = 120, .sensitivity = 0, .templates = {}}, progress).error,
-            Error::badRate);
+            Error::kBadRate);
   EXPECT_EQ(analyzeUnknown({.pcm = pcm, .rate = NAN, .bpm = 120, .sensitivity = 0, .templates = {}}, progress).error,
-            Error::badRate);
+            Error::kBadRate);
   EXPECT_EQ(analyzeUnknown({.pcm = pcm, .rate = kRate, .bpm = -1, .sensitivity = 0, .templates = {}}, progress).error,
-            Error::badTempo);
+            Error::kBadTempo);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_P(FftAgainstDft, MatchesOnRandomInput) {
     im[i] = value(random);
   }
   auto expected = directDft(re, im);
-  ASSERT_EQ(fft(re, im), Error::none);
+  ASSERT_EQ(fft(re, im), Error::kNone);
   for (std::size_t k = 0; k < n; ++k) {
     EXPECT_NEAR(re[k], expected[k].real(), 1e-9) << "bin " << k;
     EXPECT_NEAR(im[k], expected[k].imag(), 1e-9) << "bin " << k;
@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FftAgainstDft, testing::Values(1, 2, 4, 8, 16, 6
 TEST(Fft, RejectsBadLengths) {
   std::vector<double> three(3), four(4), eight(8);
   std::vector<double> none;
-  EXPECT_EQ(fft(three, three), Error::badSize);
-  EXPECT_EQ(fft(four, eight), Error::badSize);
-  EXPECT_EQ(fft(none, none), Error::badSize);
+  EXPECT_EQ(fft(three, three), Error::kBadSize);
+  EXPECT_EQ(fft(four, eight), Error::kBadSize);
+  EXPECT_EQ(fft(none, none), Error::kBadSize);
 }
 
 }  // namespace

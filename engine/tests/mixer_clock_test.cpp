@@ -17,7 +17,7 @@ constexpr double kBlockRate = 8000;
 constexpr int kCommandFrame = 25600;  // a block boundary for every block size tested
 constexpr int kBlockFrames = 12 * 8000;
 
-enum class Material { patterns, take };
+enum class Material { kPatterns, kTake };
 
 // Everything the page can see of a run, apart from the periodic state reports, which
 // follow the render calls by design.
@@ -51,7 +51,7 @@ Rendered renderIn(Material material, int block) {
   }
   mixer.setSamples(std::move(sounds));
   mixer.configure({.tempo = 251, .master = 0.3, .stereo = true});
-  if (material == Material::patterns) {
+  if (material == Material::kPatterns) {
     for (int g = 0; g < 3; ++g) mixer.setPattern(g, busy(g, g, 3 + g));
     mixer.setRandom(true, std::vector<Pattern>{busy(10, 0, 2), busy(11, 1, 2), busy(12, 2, 4), busy(13, 0, 3)});
     mixer.start(std::nullopt, 0);
@@ -93,7 +93,7 @@ TEST_P(BlockSize, GivesTheStrikesAndSamplesOfFrameByFrame) {
   EXPECT_EQ(blocks.randomized, single.randomized);
   EXPECT_EQ(blocks.ended, single.ended);
   EXPECT_EQ(blocks.recorded, single.recorded);
-  if (material == Material::patterns) {
+  if (material == Material::kPatterns) {
     EXPECT_FALSE(single.randomized.empty());
   } else {
     EXPECT_EQ(single.ended.size(), 1u);
@@ -107,11 +107,11 @@ TEST_P(BlockSize, GivesTheStrikesAndSamplesOfFrameByFrame) {
 
 std::string blockName(const ::testing::TestParamInfo<std::tuple<Material, int>>& info) {
   const auto [material, block] = info.param;
-  return std::string(material == Material::patterns ? "patterns" : "take") + "_block_" + std::to_string(block);
+  return std::string(material == Material::kPatterns ? "patterns" : "take") + "_block_" + std::to_string(block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixer, BlockSize,
-                         ::testing::Combine(::testing::Values(Material::patterns, Material::take),
+                         ::testing::Combine(::testing::Values(Material::kPatterns, Material::kTake),
                                             ::testing::Values(128, 1024, 100)),
                          blockName);
 

@@ -22,16 +22,16 @@ TEST(CropSample, RefusesShortOrSilentSelections) {
     Error error;
   };
   std::vector<Case> cases = {
-      {"end before start", constant(1000, 0.5f), 0.6, 0.2, Error::cropTooShort},
-      {"29 ms", constant(1000, 0.5f), 0.1, 0.129, Error::cropTooShort},
-      {"start past the end", constant(1000, 0.5f), 2, 3, Error::cropTooShort},
-      {"no bounds", constant(1000, 0.5f), NAN, 0.5, Error::cropTooShort},
-      {"empty recording", {}, 0, 1, Error::cropTooShort},
-      {"digital silence", constant(1000, 0.0f), 0, 1, Error::cropSilent},
-      {"below a millionth", constant(1000, 0.0000009f), 0, 1, Error::cropSilent},
+      {"end before start", constant(1000, 0.5f), 0.6, 0.2, Error::kCropTooShort},
+      {"29 ms", constant(1000, 0.5f), 0.1, 0.129, Error::kCropTooShort},
+      {"start past the end", constant(1000, 0.5f), 2, 3, Error::kCropTooShort},
+      {"no bounds", constant(1000, 0.5f), NAN, 0.5, Error::kCropTooShort},
+      {"empty recording", {}, 0, 1, Error::kCropTooShort},
+      {"digital silence", constant(1000, 0.0f), 0, 1, Error::kCropSilent},
+      {"below a millionth", constant(1000, 0.0000009f), 0, 1, Error::kCropSilent},
   };
   for (const auto& c : cases) EXPECT_EQ(cropSample(c.pcm, kRate, c.start, c.end).error, c.error) << c.name;
-  EXPECT_EQ(cropSample(constant(1000, 0.5f), 0, 0, 1).error, Error::badRate);
+  EXPECT_EQ(cropSample(constant(1000, 0.5f), 0, 0, 1).error, Error::kBadRate);
 }
 
 TEST(CropSample, NormalisesWithAtMostEightfoldGain) {
@@ -88,9 +88,9 @@ TEST(Resample, HasTheScaledLengthAndInterpolatesLinearly) {
 TEST(Resample, RefusesImpossibleRates) {
   std::vector<float> pcm(10, 0.1f);
   for (auto [from, to] : {std::pair{0.0, 44100.0}, {44100.0, -1.0}, {NAN, 8000.0}, {8000.0, INFINITY}}) {
-    EXPECT_EQ(resample(pcm, from, to).error, Error::badRate) << from << " " << to;
+    EXPECT_EQ(resample(pcm, from, to).error, Error::kBadRate) << from << " " << to;
   }
-  EXPECT_EQ(resample(pcm, 1, 1e9).error, Error::tooLong);
+  EXPECT_EQ(resample(pcm, 1, 1e9).error, Error::kTooLong);
 }
 
 TEST(MonoAudio, AveragesUnlessTheChannelsCancel) {
@@ -114,7 +114,7 @@ TEST(MonoAudio, AveragesUnlessTheChannelsCancel) {
   }
   std::vector<float> shorter{1, 2};
   std::vector<std::span<const float>> unequal{left, shorter};
-  EXPECT_EQ(monoAudio(unequal).error, Error::badChannels);
+  EXPECT_EQ(monoAudio(unequal).error, Error::kBadChannels);
 }
 
 // The finder marks a strike slightly early (the frame where the rise begins, less 30 % of a
@@ -148,7 +148,7 @@ TEST(SampleAttacks, FindsNothingInSilenceAndRefusesBadRates) {
   std::vector<float> silence(44100, 0.0f), empty;
   EXPECT_TRUE(sampleAttacks(silence, 44100).value.empty());
   EXPECT_TRUE(sampleAttacks(empty, 44100).value.empty());
-  EXPECT_EQ(sampleAttacks(silence, 0).error, Error::badRate);
+  EXPECT_EQ(sampleAttacks(silence, 0).error, Error::kBadRate);
 }
 
 }  // namespace

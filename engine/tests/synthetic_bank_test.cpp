@@ -38,10 +38,10 @@ TEST(SyntheticBank, BellsLastFromTwoPointTwoToSevenPointOneSecondsAndEndInSilenc
 }
 
 TEST(SyntheticBank, RefusesBellsOutsideTheSetAndImpossibleRates) {
-  EXPECT_EQ(syntheticBell(-1, 44100).error, Error::badBell);
-  EXPECT_EQ(syntheticBell(15, 44100).error, Error::badBell);
-  EXPECT_EQ(syntheticBell(0, 0).error, Error::badRate);
-  EXPECT_EQ(syntheticBell(0, std::nan("")).error, Error::badRate);
+  EXPECT_EQ(syntheticBell(-1, 44100).error, Error::kBadBell);
+  EXPECT_EQ(syntheticBell(15, 44100).error, Error::kBadBell);
+  EXPECT_EQ(syntheticBell(0, 0).error, Error::kBadRate);
+  EXPECT_EQ(syntheticBell(0, std::nan("")).error, Error::kBadRate);
 }
 
 }  // namespace

@@ -48,11 +48,11 @@ TEST(WavFile, WritesTheHeaderAndInterleavedSamples) {
 TEST(WavFile, RefusesWhatItCannotWrite) {
   std::vector<float> a(4), b(3);
   std::vector<std::span<const float>> none, three{a, a, a}, unequal{a, b}, mono{a};
-  EXPECT_EQ(wavFile(none, 44100).error, Error::badChannels);
-  EXPECT_EQ(wavFile(three, 44100).error, Error::badChannels);
-  EXPECT_EQ(wavFile(unequal, 44100).error, Error::badChannels);
-  EXPECT_EQ(wavFile(mono, 0).error, Error::badRate);
-  EXPECT_EQ(wavFile(mono, 44100.5).error, Error::badRate);
+  EXPECT_EQ(wavFile(none, 44100).error, Error::kBadChannels);
+  EXPECT_EQ(wavFile(three, 44100).error, Error::kBadChannels);
+  EXPECT_EQ(wavFile(unequal, 44100).error, Error::kBadChannels);
+  EXPECT_EQ(wavFile(mono, 0).error, Error::kBadRate);
+  EXPECT_EQ(wavFile(mono, 44100.5).error, Error::kBadRate);
   EXPECT_EQ(wavFile(mono, 44100).value.size(), 44u + 8);
 }
 

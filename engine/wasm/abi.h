@@ -20,7 +20,7 @@ struct EngineResult {
 
 namespace velarin::abi {
 
-// Null only when memory is exhausted; the caller then reports Error::outOfMemory.
+// Null only when memory is exhausted; the caller then reports Error::kOutOfMemory.
 EngineResult* failure(Error error);
 
 template <class T>

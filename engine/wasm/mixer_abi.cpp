@@ -30,19 +30,19 @@ extern "C" __attribute__((import_module("env"), import_name("mixer_report"))) vo
 namespace {
 
 enum class Command {
-  samples,
-  config,
-  arrangement,
-  pattern,
-  random,
-  randomNow,
-  start,
-  seek,
-  pause,
-  stop,
-  hit,
-  record,
-  finishRecord,
+  kSamples,
+  kConfig,
+  kArrangement,
+  kPattern,
+  kRandom,
+  kRandomNow,
+  kStart,
+  kSeek,
+  kPause,
+  kStop,
+  kHit,
+  kRecord,
+  kFinishRecord,
 };
 
 constexpr int kRecordSize = 16;
@@ -151,21 +151,21 @@ class MixerHost final : public ReportSink {
   Refusal command(Command kind, std::span<const double> values) {
     Reader in(values);
     switch (kind) {
-      case Command::samples:
+      case Command::kSamples:
         mixer.setSamples(takeStaged());
         return nullptr;
-      case Command::config:
+      case Command::kConfig:
         mixer.configure(readConfig(in));
         return nullptr;
-      case Command::arrangement:
+      case Command::kArrangement:
         return arrange(in);
-      case Command::pattern: {
+      case Command::kPattern: {
         const double group = in.next();
         if (!in.flag()) return mixer.setPattern(group, std::nullopt);
         auto pattern = readPattern(in);
         return pattern ? mixer.setPattern(group, std::move(pattern)) : kMalformed;
       }
-      case Command::random: {
+      case Command::kRandom: {
         const bool enabled = in.flag();
         if (!in.flag()) {
           mixer.setRandom(enabled, std::nullopt);
@@ -182,32 +182,32 @@ class MixerHost final : public ReportSink {
         mixer.setRandom(enabled, std::move(pool));
         return nullptr;
       }
-      case Command::randomNow: {
+      case Command::kRandomNow: {
         const bool hasGroup = in.flag();
         const double group = in.next();
         return mixer.randomNow(hasGroup ? std::optional(group) : std::nullopt);
       }
-      case Command::start: {
+      case Command::kStart: {
         std::optional<Take> take;
         if (in.flag() && !(take = readTake(in))) return kMalformed;
         return mixer.start(std::move(take), in.next());
       }
-      case Command::seek:
+      case Command::kSeek:
         mixer.seek(in.next());
         return nullptr;
-      case Command::pause:
+      case Command::kPause:
         mixer.pause();
         return nullptr;
-      case Command::stop:
+      case Command::kStop:
         mixer.stop();
         return nullptr;
-      case Command::hit: {
+      case Command::kHit: {
         const double bell = in.next();
         return mixer.hit(bell, in.next());
       }
-      case Command::record:
+      case Command::kRecord:
         return mixer.record(in.next());
-      case Command::finishRecord:
+      case Command::kFinishRecord:
         mixer.finishRecord();
         return nullptr;
     }
@@ -301,7 +301,7 @@ ENGINE_EXPORT("mixer_stage_sound") float* mixer_stage_sound(MixerHost* host, uin
 ENGINE_EXPORT("mixer_command") const char* mixer_command(MixerHost* host, uint32_t kind, double transportId) {
   host->logged.clear();
   host->mixer.adoptTransportId(transportId);
-  if (kind > static_cast<uint32_t>(Command::finishRecord)) return "unknown command";
+  if (kind > static_cast<uint32_t>(Command::kFinishRecord)) return "unknown command";
   return host->command(static_cast<Command>(kind), host->input);
 }
 

@@ -12,7 +12,7 @@ using namespace velarin;
 ENGINE_EXPORT("engine_current_references")
 EngineResult* engine_current_references(const float* const* sounds, const uint32_t* lengths, uint32_t count,
                                         uint32_t n) {
-  if (n < 2 * kReferenceFirstBin || !isPowerOfTwo(n)) return abi::failure(Error::badSize);
+  if (n < 2 * kReferenceFirstBin || !isPowerOfTwo(n)) return abi::failure(Error::kBadSize);
   std::vector<std::span<const float>> spans;
   for (uint32_t i = 0; i < count; ++i) spans.emplace_back(sounds[i], lengths[i]);
   std::vector<double> values;

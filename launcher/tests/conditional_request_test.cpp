@@ -1,4 +1,4 @@
-#include "conditional_request.h"
+#include "http/conditional_request.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ TEST(Preconditions, WithoutValidators) {
     std::string_view ifMatch, ifNoneMatch;
     Precondition expected;
   } cases[] = {
-      {true, "", "", Precondition::Proceed},      {true, "\"abc\"", "", Precondition::Failed},
-      {true, "*", "", Precondition::Proceed},     {true, "", "\"abc\", W/\"def\"", Precondition::Proceed},
-      {true, "", "*", Precondition::NotModified}, {true, "", " \"a\" , * ", Precondition::NotModified},
-      {false, "", "*", Precondition::Failed},     {true, "\"a\"", "*", Precondition::Failed},
+      {true, "", "", Precondition::kProceed},      {true, "\"abc\"", "", Precondition::kFailed},
+      {true, "*", "", Precondition::kProceed},     {true, "", "\"abc\", W/\"def\"", Precondition::kProceed},
+      {true, "", "*", Precondition::kNotModified}, {true, "", " \"a\" , * ", Precondition::kNotModified},
+      {false, "", "*", Precondition::kFailed},     {true, "\"a\"", "*", Precondition::kFailed},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(evaluatePreconditions(c.getOrHead, c.ifMatch, c.ifNoneMatch), c.expected)
@@ -25,9 +25,9 @@ TEST(Preconditions, WithoutValidators) {
 }
 
 TEST(Ranges, Decisions) {
-  const RangeDecision whole{Kind::Whole, {}};
-  const RangeDecision unsatisfiable{Kind::Unsatisfiable, {}};
-  const auto partial = [](std::vector<ByteRange> r) { return RangeDecision{Kind::Partial, std::move(r)}; };
+  const RangeDecision whole{Kind::kWhole, {}};
+  const RangeDecision unsatisfiable{Kind::kUnsatisfiable, {}};
+  const auto partial = [](std::vector<ByteRange> r) { return RangeDecision{Kind::kPartial, std::move(r)}; };
   const struct {
     std::string_view header;
     bool ifRange;

@@ -1,9 +1,12 @@
-#include "downloads.h"
-#include "download_names.h"
-#include "json_text.h"
-#include "request_target.h"
+#include "downloads/downloads.h"
+#include "downloads/download_names.h"
+#include "http/request_target.h"
+#include "text/json_text.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace velarin {
 namespace {
@@ -150,6 +153,77 @@ TEST(Downloads, RequestGuard) {
     if (!c.marker.empty()) request.set("x-rovez-request", c.marker);
     EXPECT_EQ(requestAllowed(request, "127.0.0.1:49771"), c.allowed) << c.method << ' ' << c.host << ' ' << c.origin;
   }
+}
+
+// `size` bytes in small pieces, then the end, or a failure where the end would be.
+class PiecesBody final : public BodySource {
+ public:
+  PiecesBody(std::size_t size, bool breaksAtEnd) : left_(size), breaksAtEnd_(breaksAtEnd) {}
+
+  std::optional<std::size_t> read(std::span<std::uint8_t> into) override {
+    if (left_ == 0) return breaksAtEnd_ ? std::nullopt : std::optional<std::size_t>(0);
+    const std::size_t piece = std::min({left_, into.size(), std::size_t{3}});
+    std::fill_n(into.begin(), piece, std::uint8_t{'x'});
+    left_ -= piece;
+    return piece;
+  }
+
+ private:
+  std::size_t left_;
+  bool breaksAtEnd_;
+};
+
+class SaveLimit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("velarin-save-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    setenv("XDG_DOWNLOAD_DIR", folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_DOWNLOAD_DIR");
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(SaveLimit, ABodyOverTheLimitOrCutShortLeavesNoFile) {
+  constexpr std::uint64_t kLimit = 10;
+  const struct {
+    std::string name;
+    std::size_t size;
+    bool breaksAtEnd;
+    unsigned status;
+  } cases[] = {
+      {"empty.wav", 0, false, 200},       {"exact.wav", 10, false, 200},   {"one-over.wav", 11, false, 500},
+      {"far-over.wav", 5000, false, 500}, {"cut-short.wav", 5, true, 500},
+  };
+  Router router([](const RequestHead& request, std::string_view, BodySource&) {
+    return emptyResponse(request, http::status::not_found);
+  });
+  DownloadTable table;
+  registerDownloads(router, "127.0.0.1:49771", kLimit, table);
+  for (const auto& c : cases) {
+    RequestHead request;
+    request.method(http::verb::post);
+    request.target("/api/save?name=" + c.name);
+    request.set(http::field::host, "127.0.0.1:49771");
+    request.set(http::field::origin, "http://127.0.0.1:49771");
+    request.set(kRequestGuardField, "1");
+    PiecesBody body(c.size, c.breaksAtEnd);
+    const Response response = router.handle(request, body);
+    EXPECT_EQ(response.result_int(), c.status) << c.name;
+    const auto saved = folder_ / c.name;
+    if (c.status == 200) {
+      EXPECT_EQ(std::filesystem::file_size(saved), c.size) << c.name;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(saved)) << c.name;
+      EXPECT_FALSE(response.keep_alive()) << c.name << ": the rest of the body is not read";
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << "only the two saved files";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "http_server.h"
+#include "http/http_server.h"
 
-#include "run_async.h"
+#include "http/run_async.h"
 
 #include <gtest/gtest.h>
 #include <boost/beast/core.hpp>

@@ -1,4 +1,4 @@
-#include "idle_shutdown.h"
+#include "app/idle_shutdown.h"
 
 #include <gtest/gtest.h>
 

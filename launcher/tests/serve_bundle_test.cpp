@@ -1,4 +1,4 @@
-#include "launcher_routes.h"
+#include "app/launcher_routes.h"
 #include "zip_writer.h"
 
 #include <gtest/gtest.h>

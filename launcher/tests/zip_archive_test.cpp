@@ -1,4 +1,4 @@
-#include "zip_archive.h"
+#include "bundle/zip_archive.h"
 #include "zip_writer.h"
 
 #include <gtest/gtest.h>

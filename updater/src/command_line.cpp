@@ -8,8 +8,8 @@ namespace velarin::updater {
 namespace {
 
 std::optional<Mode> parseMode(std::string_view text) {
-  if (text == "check") return Mode::check;
-  if (text == "close") return Mode::close;
+  if (text == "check") return Mode::kCheck;
+  if (text == "close") return Mode::kClose;
   return std::nullopt;
 }
 

@@ -9,14 +9,14 @@
 namespace velarin::updater {
 
 enum class Mode {
-  check,  // refuse while the target runs
-  close,  // terminate running copies of the target first
+  kCheck,  // refuse while the target runs
+  kClose,  // terminate running copies of the target first
 };
 
 struct Request {
   std::filesystem::path payload;
   std::filesystem::path target;
-  Mode mode = Mode::check;
+  Mode mode = Mode::kCheck;
 };
 
 // Empty unless there are exactly three arguments, the mode is "check" or "close" and the

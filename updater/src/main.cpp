@@ -26,9 +26,9 @@ struct Outcome {
 
 Outcome run(const Request& request) {
   const auto processes = platform::systemProcesses();
-  const auto scan = appProcesses(request.target, request.mode == Mode::close, *processes);
+  const auto scan = appProcesses(request.target, request.mode == Mode::kClose, *processes);
   if (scan.error) return {kExitFailed, scan.error};
-  if (scan.found && request.mode == Mode::check) return {kExitRunning, std::nullopt};
+  if (scan.found && request.mode == Mode::kCheck) return {kExitRunning, std::nullopt};
   if (auto error = installExecutable(request.payload, request.target, platform::renameReplacing)) {
     return {kExitFailed, error};
   }

@@ -25,13 +25,13 @@ void reach(const StepObserver& onStep, Step step) {
 
 // The first failure among write, flush and close; the file is closed in any case.
 Error writeAndFlush(platform::NewFile& file, std::span<const std::uint8_t> contents, const StepObserver& onStep) {
-  reach(onStep, Step::writeTemporary);
+  reach(onStep, Step::kWriteTemporary);
   Error error = file.write(contents);
   if (!error) {
-    reach(onStep, Step::flushTemporary);
+    reach(onStep, Step::kFlushTemporary);
     error = file.flushToDisk();
   }
-  reach(onStep, Step::closeTemporary);
+  reach(onStep, Step::kCloseTemporary);
   Error closeError = file.close();
   return error ? error : closeError;
 }
@@ -51,9 +51,9 @@ Error moveAside(const fs::path& target, const fs::path& backup, const Rename& re
   bool found = false;
   if (auto error = platform::exists(target, found)) return error;
   if (!found) return std::nullopt;
-  reach(onStep, Step::removeOldBackup);
+  reach(onStep, Step::kRemoveOldBackup);
   if (auto error = platform::removeFile(backup)) return error;
-  reach(onStep, Step::moveOldAside);
+  reach(onStep, Step::kMoveOldAside);
   if (auto error = rename(target, backup)) return "old executable could not be moved: " + *error;
   moved = true;
   return std::nullopt;
@@ -61,16 +61,16 @@ Error moveAside(const fs::path& target, const fs::path& backup, const Rename& re
 
 Error swapIn(const fs::path& written, const fs::path& target, const fs::path& backup, bool oldMovedAside,
              const Rename& rename, const StepObserver& onStep) {
-  reach(onStep, Step::swapIn);
+  reach(onStep, Step::kSwapIn);
   const Error swapError = rename(written, target);
   if (!swapError) {
     if (!oldMovedAside) return std::nullopt;
-    reach(onStep, Step::removeBackup);
+    reach(onStep, Step::kRemoveBackup);
     platform::removeFile(backup);  // the new executable is in place; a leftover backup is harmless
     return std::nullopt;
   }
   if (!oldMovedAside) return "update failed: " + *swapError;
-  reach(onStep, Step::restoreOld);
+  reach(onStep, Step::kRestoreOld);
   if (const Error restoreError = rename(backup, target)) {
     return "update failed (" + *swapError + "); old executable is preserved at " + backup.string() + " (" +
            *restoreError + ")";
@@ -119,15 +119,15 @@ Error installExecutable(const fs::path& payload, const fs::path& target, const R
 
   const fs::path folder = target.parent_path();
   if (auto error = platform::createFolders(folder)) return error;
-  reach(onStep, Step::clearStaleTemporaries);
+  reach(onStep, Step::kClearStaleTemporaries);
   removeStaleTemporaries(folder);
-  reach(onStep, Step::createTemporary);
+  reach(onStep, Step::kCreateTemporary);
   const auto temporary = platform::createTemporary(folder, kTemporaryPrefix, platform::kExecutableSuffix);
   if (temporary.error) return temporary.error;
   const TemporaryFileGuard guard(temporary.path);
 
   if (auto error = writeAndFlush(*temporary.file, contents, onStep)) return error;
-  reach(onStep, Step::verifyTemporary);
+  reach(onStep, Step::kVerifyTemporary);
   if (auto error = verify(temporary.path, contents, readBack)) return error;
 
   const fs::path backup = backupPath(target);

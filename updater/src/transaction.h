@@ -22,17 +22,17 @@ using FileReader = std::function<Error(const fs::path& path, Bytes& contents)>;
 // The steps of a replacement after the payload is read, in order. Each is reported to the
 // observer just before it runs; tests use this to stop an update at an exact step.
 enum class Step {
-  clearStaleTemporaries,
-  createTemporary,
-  writeTemporary,
-  flushTemporary,
-  closeTemporary,
-  verifyTemporary,
-  removeOldBackup,
-  moveOldAside,
-  swapIn,
-  restoreOld,  // only when the swap failed
-  removeBackup,
+  kClearStaleTemporaries,
+  kCreateTemporary,
+  kWriteTemporary,
+  kFlushTemporary,
+  kCloseTemporary,
+  kVerifyTemporary,
+  kRemoveOldBackup,
+  kMoveOldAside,
+  kSwapIn,
+  kRestoreOld,  // only when the swap failed
+  kRemoveBackup,
 };
 using StepObserver = std::function<void(Step)>;
 

@@ -25,10 +25,10 @@ TEST_P(ParseArguments, AcceptsOnlyPayloadTargetAndMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseArguments,
-                         ::testing::Values(ArgumentsCase{{"new", "dir/Velarin", "check"}, Mode::check},
-                                           ArgumentsCase{{"new", "dir/Velarin", "close"}, Mode::close},
-                                           ArgumentsCase{{"new", "/any/where/vELARIN", "check"}, Mode::check},
-                                           ArgumentsCase{{"new", "Velarin", "close"}, Mode::close},
+                         ::testing::Values(ArgumentsCase{{"new", "dir/Velarin", "check"}, Mode::kCheck},
+                                           ArgumentsCase{{"new", "dir/Velarin", "close"}, Mode::kClose},
+                                           ArgumentsCase{{"new", "/any/where/vELARIN", "check"}, Mode::kCheck},
+                                           ArgumentsCase{{"new", "Velarin", "close"}, Mode::kClose},
                                            ArgumentsCase{{}, std::nullopt},
                                            ArgumentsCase{{"new", "dir/Velarin"}, std::nullopt},
                                            ArgumentsCase{{"new", "dir/Velarin", "check", "extra"}, std::nullopt},

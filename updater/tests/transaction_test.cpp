@@ -280,18 +280,18 @@ TEST_P(KilledUpdate, LeavesAProgramToRunAndTheNextUpdateClearsUp) {
 // Between the two renames the target name is briefly free; the old executable is then the backup.
 INSTANTIATE_TEST_SUITE_P(
     Steps, KilledUpdate,
-    ::testing::Values(KilledCase{"ClearStaleTemporaries", Step::clearStaleTemporaries, false, kOldBytes, kStaleBackup,
+    ::testing::Values(KilledCase{"ClearStaleTemporaries", Step::kClearStaleTemporaries, false, kOldBytes, kStaleBackup,
                                  false},
-                      KilledCase{"CreateTemporary", Step::createTemporary, false, kOldBytes, kStaleBackup, false},
-                      KilledCase{"WriteTemporary", Step::writeTemporary, false, kOldBytes, kStaleBackup, true},
-                      KilledCase{"FlushTemporary", Step::flushTemporary, false, kOldBytes, kStaleBackup, true},
-                      KilledCase{"CloseTemporary", Step::closeTemporary, false, kOldBytes, kStaleBackup, true},
-                      KilledCase{"VerifyTemporary", Step::verifyTemporary, false, kOldBytes, kStaleBackup, true},
-                      KilledCase{"RemoveOldBackup", Step::removeOldBackup, false, kOldBytes, kStaleBackup, true},
-                      KilledCase{"MoveOldAside", Step::moveOldAside, false, kOldBytes, std::nullopt, true},
-                      KilledCase{"SwapIn", Step::swapIn, false, std::nullopt, kOldBytes, true},
-                      KilledCase{"RestoreOldAfterAFailedSwap", Step::restoreOld, true, std::nullopt, kOldBytes, true},
-                      KilledCase{"RemoveBackup", Step::removeBackup, false, kNewBytes, kOldBytes, false}),
+                      KilledCase{"CreateTemporary", Step::kCreateTemporary, false, kOldBytes, kStaleBackup, false},
+                      KilledCase{"WriteTemporary", Step::kWriteTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"FlushTemporary", Step::kFlushTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"CloseTemporary", Step::kCloseTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"VerifyTemporary", Step::kVerifyTemporary, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"RemoveOldBackup", Step::kRemoveOldBackup, false, kOldBytes, kStaleBackup, true},
+                      KilledCase{"MoveOldAside", Step::kMoveOldAside, false, kOldBytes, std::nullopt, true},
+                      KilledCase{"SwapIn", Step::kSwapIn, false, std::nullopt, kOldBytes, true},
+                      KilledCase{"RestoreOldAfterAFailedSwap", Step::kRestoreOld, true, std::nullopt, kOldBytes, true},
+                      KilledCase{"RemoveBackup", Step::kRemoveBackup, false, kNewBytes, kOldBytes, false}),
     [](const auto& info) { return info.param.name; });
 
 struct LeftoverCase {

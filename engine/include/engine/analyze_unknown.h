@@ -36,7 +36,7 @@ struct UnknownAnalysis {
 
 inline constexpr const char* kUnknownAlgorithm = "adaptive-onsets-3";
 
-// progress receives fractions 0..1. Fails with Error::noStrikes when nothing is found.
+// progress receives fractions 0..1. Fails with Error::kNoStrikes when nothing is found.
 Outcome<UnknownAnalysis> analyzeUnknown(const UnknownInput& input, const std::function<void(double)>& progress);
 
 }  // namespace velarin

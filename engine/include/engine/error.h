@@ -5,17 +5,17 @@
 namespace velarin {
 
 enum class Error : int {
-  none = 0,
-  outOfMemory,
-  badSize,
-  badRate,
-  badTempo,
-  tooLong,
-  badChannels,
-  cropTooShort,
-  cropSilent,
-  noStrikes,
-  badBell,
+  kNone = 0,
+  kOutOfMemory,
+  kBadSize,
+  kBadRate,
+  kBadTempo,
+  kTooLong,
+  kBadChannels,
+  kCropTooShort,
+  kCropSilent,
+  kNoStrikes,
+  kBadBell,
 };
 
 // UTF-8 text; never null, also for codes it does not know.
@@ -25,9 +25,9 @@ const char* errorMessage(Error error);
 template <class T>
 struct Outcome {
   T value{};
-  Error error = Error::none;
+  Error error = Error::kNone;
 
-  bool ok() const { return error == Error::none; }
+  bool ok() const { return error == Error::kNone; }
 };
 
 }  // namespace velarin

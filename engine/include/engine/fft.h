@@ -31,7 +31,7 @@ class FftPlan {
   std::vector<double> cos_, sin_;  // twiddles of the stages after the first two, stage by stage
 };
 
-// One-off transform; builds a plan. Error::badSize when the lengths differ or are
+// One-off transform; builds a plan. Error::kBadSize when the lengths differ or are
 // not a power of two.
 Error fft(std::span<double> re, std::span<double> im);
 

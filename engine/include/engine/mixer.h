@@ -67,7 +67,7 @@ class Mixer {
   const Pattern* pattern(int group) const { return patterns_[group]; }
 
  private:
-  enum class Mode { patterns, take };
+  enum class Mode { kPatterns, kTake };
 
   // Transport (mixer.cpp)
   void moveTo(double beat);
@@ -129,7 +129,7 @@ class Mixer {
   std::array<const Pattern*, bells::kGroupCount> patterns_{};
   std::array<bool, bells::kGroupCount> hasPending_{};
   std::array<const Pattern*, bells::kGroupCount> pending_{};  // null: the group falls silent
-  Mode mode_ = Mode::patterns;
+  Mode mode_ = Mode::kPatterns;
   std::optional<Take> take_;
   std::size_t cursor_ = 0;
 

@@ -9,7 +9,7 @@
 
 namespace velarin {
 
-// The longest signal a tool produces; beyond it the tools answer Error::tooLong.
+// The longest signal a tool produces; beyond it the tools answer Error::kTooLong.
 inline constexpr std::size_t kMaxSignalSamples = std::size_t{1} << 26;
 
 // pcm[start..end seconds], normalised to a peak of 0.85 (at most eightfold gain),

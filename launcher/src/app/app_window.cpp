@@ -1,0 +1,23 @@
+#include "app/app_window.h"
+
+#include "app/app_constants.h"
+
+namespace velarin {
+
+platform::Command appWindowCommand(const std::filesystem::path& browser, std::string_view url,
+                                   const std::filesystem::path& profile) {
+  return {browser,
+          {"--app=" + std::string(url), "--user-data-dir=" + profile.string(), "--no-first-run",
+           "--no-default-browser-check"}};
+}
+
+void openApp() {
+  for (const auto& browser : platform::browserCandidates()) {
+    if (platform::fileExists(browser)) {
+      return platform::startHidden(appWindowCommand(browser, kAppUrl, platform::browserProfileFolder()));
+    }
+  }
+  platform::startHidden(platform::defaultBrowserCommand(kAppUrl));
+}
+
+}  // namespace velarin
