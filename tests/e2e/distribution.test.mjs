@@ -5,10 +5,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { servedApp } from '../support/app.mjs';
-import { collectPageErrors, exposeApp } from '../support/browser.mjs';
+import { STATE_KEY, collectPageErrors, exposeApp, seedStoredState } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 
-const STATE_KEY = 'ombrel-v4';
 const NATURAL = [14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0];
 const OFF = -1;
 const stateWith = (assign) => ({
@@ -31,12 +30,7 @@ async function openApp(stored) {
   const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();
   const errors = collectPageErrors(page);
-  await page.addInitScript(([key, text]) => {
-    if (!sessionStorage.getItem('seeded')) {
-      localStorage.setItem(key, text);
-      sessionStorage.setItem('seeded', '1');
-    }
-  }, [STATE_KEY, JSON.stringify(stored)]);
+  await seedStoredState(page, stored);
   await page.goto(APP_URL);
   await ready(page);
   return { page, errors, close: () => context.close() };

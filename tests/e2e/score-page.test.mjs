@@ -4,21 +4,14 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { servedApp } from '../support/app.mjs';
-import { collectPageErrors } from '../support/browser.mjs';
+import { collectPageErrors, seedStoredState } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 
 const app = servedApp();
 
 async function openApp(stored) {
   const context = await app.browser.newContext({ viewport: { width: 1280, height: 800 } });
-  if (stored) {
-    await context.addInitScript((text) => {
-      if (!sessionStorage.getItem('seeded')) {
-        localStorage.setItem('ombrel-v4', text);
-        sessionStorage.setItem('seeded', '1');
-      }
-    }, JSON.stringify(stored));
-  }
+  if (stored) await seedStoredState(context, stored);
   const page = await context.newPage();
   const errors = collectPageErrors(page);
   await page.goto(APP_URL);

@@ -4,10 +4,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { servedApp } from '../support/app.mjs';
-import { collectPageErrors } from '../support/browser.mjs';
+import { collectPageErrors, seedStoredState } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 
-const STATE_KEY = 'ombrel-v4';
 const HEARTBEAT_PERIOD_MS = 10000;
 const NAVIGATION = [
   ['Учебные рисунки', 'Учебные рисунки'],
@@ -33,14 +32,7 @@ async function openApp({ viewport = { width: 1280, height: 800 }, stored, clock 
   const context = await app.browser.newContext({ viewport });
   const page = await context.newPage();
   const errors = collectPageErrors(page);
-  if (stored !== undefined) {
-    await page.addInitScript(([key, text]) => {
-      if (!sessionStorage.getItem('seeded')) {
-        localStorage.setItem(key, text);
-        sessionStorage.setItem('seeded', '1');
-      }
-    }, [STATE_KEY, typeof stored === 'string' ? stored : JSON.stringify(stored)]);
-  }
+  if (stored !== undefined) await seedStoredState(page, stored);
   // A paused clock: time moves only when a test runs it forward.
   if (clock) {
     await page.clock.install();

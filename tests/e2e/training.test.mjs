@@ -4,10 +4,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { servedApp } from '../support/app.mjs';
-import { collectPageErrors } from '../support/browser.mjs';
+import { STATE_KEY, collectPageErrors, seedStoredState } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 
-const STATE_KEY = 'ombrel-v4';
 // Three small bells, two middle bells, none big; the one-time start-up steps already done.
 const TWO_MIDDLE_NO_BIG = {
   config: {
@@ -30,14 +29,7 @@ async function openApp(stored) {
   const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();
   const errors = collectPageErrors(page);
-  if (stored) {
-    await page.addInitScript(([key, text]) => {
-      if (!sessionStorage.getItem('seeded')) {
-        localStorage.setItem(key, text);
-        sessionStorage.setItem('seeded', '1');
-      }
-    }, [STATE_KEY, JSON.stringify(stored)]);
-  }
+  if (stored) await seedStoredState(page, stored);
   await page.goto(APP_URL);
   await ready(page);
   return { page, errors, close: () => context.close() };

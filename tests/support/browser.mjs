@@ -28,3 +28,17 @@ export function collectPageErrors(page) {
 export function exposeApp(page) {
   return page.evaluate(async () => { window.testApp = (await import('/app.js')).app; });
 }
+
+export const STATE_KEY = 'ombrel-v4';
+
+// The stored state a page (or every page of a context) finds on its first load, not on the
+// reloads that must see what the page saved itself: an object, or a text as it lies in storage.
+export function seedStoredState(target, stored) {
+  const text = typeof stored === 'string' ? stored : JSON.stringify(stored);
+  return target.addInitScript(([key, value]) => {
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem(key, value);
+      sessionStorage.setItem('seeded', '1');
+    }
+  }, [STATE_KEY, text]);
+}
