@@ -44,7 +44,11 @@ struct HttpServer::State {
       if (outOfDescriptors(ec) && idleOneCanGo() && serving.idle.closeLongestWaiting()) return accept();
       return acceptLater();
     }
-    std::make_shared<Connection>(serving, std::move(socket))->readHead();
+    try {
+      std::make_shared<Connection>(serving, std::move(socket))->readHead();
+    } catch (const std::exception&) {
+      // Out of memory for this connection: it is dropped, and accepting goes on.
+    }
     if (serving.open > serving.limits.maxConnections) serving.idle.closeLongestWaiting();
     accept();
   }
