@@ -2,6 +2,7 @@
 #include "downloads/download_names.h"
 #include "http/request_target.h"
 #include "text/json_text.h"
+#include "text/utf8_path.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,12 @@ TEST(DownloadNames, LongNamesAreShortenedToFit) {
     const std::string name = candidateName(splitExtension(c.name), c.attempt);
     EXPECT_EQ(name, c.expected) << c.name.size() << " bytes, attempt " << c.attempt;
     EXPECT_LE(name.size(), kMaxNameBytes);
+  }
+}
+
+TEST(Utf8Path, NamesSurviveTheWayThroughAPath) {
+  for (const std::string_view name : {"Загрузки/Звонарь.mp3", "合唱.wav", "колокол 🔔.velarin", "e\u0301te.mp3"}) {
+    EXPECT_EQ(pathToUtf8(utf8ToPath(name)), name);
   }
 }
 

@@ -1,13 +1,14 @@
 #include "app/app_window.h"
 
 #include "app/app_constants.h"
+#include "text/utf8_path.h"
 
 namespace velarin {
 
 platform::Command appWindowCommand(const std::filesystem::path& browser, std::string_view url,
                                    const std::filesystem::path& profile) {
   return {browser,
-          {"--app=" + std::string(url), "--user-data-dir=" + profile.string(), "--no-first-run",
+          {"--app=" + std::string(url), "--user-data-dir=" + pathToUtf8(profile), "--no-first-run",
            "--no-default-browser-check"}};
 }
 

@@ -4,6 +4,7 @@
 #include "http/request_target.h"
 #include "platform/platform.h"
 #include "text/json_text.h"
+#include "text/utf8_path.h"
 
 #include <array>
 #include <vector>
@@ -70,7 +71,7 @@ std::optional<CreatedFile> createUniqueFile(const fs::path& folder, std::string_
   const NameParts parts = splitExtension(name);
   CreatedFile created;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    created.path = folder / candidateName(parts, attempt);
+    created.path = folder / utf8ToPath(candidateName(parts, attempt));
     switch (platform::NewFile::create(created.path, created.file)) {
       case platform::NewFile::Outcome::kCreated:
         return created;
@@ -128,7 +129,7 @@ Response save(const RequestHead& request, BodySource& body, std::uint64_t bodyLi
 
   auto id = newDownloadId();
   if (!id) return failed(request, Failure::kCannotConfirm);
-  const std::string json = "{\"id\":" + jsonString(*id) + ",\"path\":" + jsonString(created->path.string()) + "}\n";
+  const std::string json = "{\"id\":" + jsonString(*id) + ",\"path\":" + jsonString(pathToUtf8(created->path)) + "}\n";
   table.add(std::move(*id), created->path);
   return jsonResponse(request, "application/json; charset=utf-8", json);
 }

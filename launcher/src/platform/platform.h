@@ -16,7 +16,7 @@ namespace velarin::platform {
 
 struct Command {
   std::filesystem::path program;
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments;  // UTF-8
 };
 
 bool fileExists(const std::filesystem::path& path);
