@@ -16,3 +16,8 @@ include(GoogleTest)
 enable_testing()
 
 add_subdirectory(updater)
+
+# Static linking leaves only Windows' own DLLs to import.
+find_program(MINGW_OBJDUMP ${MINGW_TRIPLE}-objdump REQUIRED)
+add_test(NAME windows.updater_imports_only_system_dlls
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:updater>)
