@@ -1,8 +1,9 @@
 # Front door. Everything real lives in CMake and scripts/.
 BUILD ?= build
+BUILD_WINDOWS ?= build-windows
 JOBS  ?= $(shell nproc)
 
-.PHONY: setup build run test bench listen clean
+.PHONY: setup build windows run test bench listen clean
 
 setup:
 	@bash scripts/setup.sh
@@ -11,12 +12,18 @@ build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The Windows programs, cross-built with mingw-w64 into $(BUILD_WINDOWS)/bin.
+windows: setup
+	@cmake -S . -B $(BUILD_WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_WINDOWS) -j $(JOBS)
+
 run: build
 	$(BUILD)/launcher/Velarin
 
-test: build
+test: build windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	VELARIN_BUILD=$(BUILD) node --test --test-concurrency=1 tests/ launcher/tests/
+	bash scripts/test-windows.sh $(BUILD_WINDOWS) $(JOBS)
 
 bench: build
 	bash bench/run.sh $(BUILD)
@@ -26,4 +33,4 @@ listen: build
 	$(BUILD)/tools/sounds/listening_sheet $(BUILD)/listen
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD_WINDOWS)

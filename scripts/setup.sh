@@ -18,6 +18,9 @@ debian_packages=(
   chromium
   # benchmarks
   nginx-light wrk libkissfft-dev
+  # Windows programs: the posix flavour of mingw-w64 (GCC 12's win32 one has no std::thread),
+  # zlib for the target, and wine to run the tests
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
 )
 
 missing=()

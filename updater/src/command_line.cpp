@@ -2,6 +2,7 @@
 
 #include "names.h"
 #include "platform.h"
+#include "utf8_path.h"
 
 namespace velarin::updater {
 
@@ -13,16 +14,16 @@ std::optional<Mode> parseMode(std::string_view text) {
   return std::nullopt;
 }
 
-bool namesLauncher(const fs::path& target) { return equalFold(target.filename().string(), platform::kLauncherName); }
+bool namesLauncher(const fs::path& target) { return equalFold(utf8Of(target.filename()), platform::kLauncherName); }
 
 }  // namespace
 
 std::optional<Request> parseArguments(std::span<const std::string_view> arguments) {
   if (arguments.size() != 3) return std::nullopt;
   const auto mode = parseMode(arguments[2]);
-  const fs::path target(arguments[1]);
+  const fs::path target = pathFromUtf8(arguments[1]);
   if (!mode || !namesLauncher(target)) return std::nullopt;
-  return Request{fs::path(arguments[0]), target, *mode};
+  return Request{pathFromUtf8(arguments[0]), target, *mode};
 }
 
 }  // namespace velarin::updater

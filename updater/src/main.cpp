@@ -7,7 +7,6 @@
 #include "transaction.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -40,13 +39,13 @@ void printLine(std::string text) {
   std::ranges::replace_if(
       text, [](char c) { return c == '\n' || c == '\r'; }, ' ');
   text += '\n';
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  platform::writeOutput(text);
 }
 
 int updaterMain(int argc, char** argv) {
   try {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const auto words = platform::arguments(argc, argv);
+    const std::vector<std::string_view> arguments(words.begin(), words.end());
     const auto request = parseArguments(arguments);
     if (!request) return kExitFailed;
     const auto outcome = run(*request);

@@ -1,6 +1,7 @@
 // What the updater needs from the operating system: files, the process list, SHA-256 and
-// random numbers. Each system has one implementation file (platform_linux.cpp); nothing
-// else in the updater asks which system it runs on.
+// random numbers. Each system has one implementation file (platform_linux.cpp,
+// platform_windows.cpp); nothing else in the updater asks which system it runs on. Text is
+// UTF-8 throughout.
 #pragma once
 
 #include <array>
@@ -34,6 +35,12 @@ extern const std::string_view kExecutableSuffix;
 // Process names longer than this are reported cut to this length by the process list.
 extern const std::size_t kProcessNameLimit;
 
+// The program's arguments after its own name, as UTF-8 whatever the system passes them as.
+std::vector<std::string> arguments(int argc, char** argv);
+// Writes UTF-8 text to standard output as it is, byte for byte; a console is given it in its
+// own characters.
+void writeOutput(std::string_view text);
+
 // The comparable form of a path: symbolic links resolved where possible, absolute, clean.
 fs::path canonical(const fs::path& path);
 // Whether two file names or paths name the same thing as this system compares them: letter
@@ -48,7 +55,7 @@ std::uint32_t randomNumber();
 
 // Reads a regular file whole; anything else (a pipe, a device) is refused at once.
 Error readFile(const fs::path& path, Bytes& contents);
-// Creates the folder and any missing parents, mode 0755.
+// Creates the folder and any missing parents, mode 0755 where the system has modes.
 Error createFolders(const fs::path& folder);
 // Whether anything, even a dangling link, stands at the path.
 Error exists(const fs::path& path, bool& found);

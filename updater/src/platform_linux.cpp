@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
@@ -221,6 +222,13 @@ class LinuxProcessTable final : public ProcessTable {
 };
 
 }  // namespace
+
+std::vector<std::string> arguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
+
+void writeOutput(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
 
 bool sameName(std::string_view a, std::string_view b) { return a == b; }
 

@@ -1,5 +1,7 @@
 #include "process_scan.h"
 
+#include "utf8_path.h"
+
 namespace velarin::updater {
 
 namespace {
@@ -12,7 +14,7 @@ bool sameProcessName(std::string_view listed, std::string_view wanted) {
 
 bool runsTarget(platform::RunningProcess& process, const std::string& canonicalTarget) {
   const auto image = process.imagePath();
-  return image && platform::sameName(platform::canonical(*image).string(), canonicalTarget);
+  return image && platform::sameName(utf8Of(platform::canonical(*image)), canonicalTarget);
 }
 
 Error endProcess(platform::RunningProcess& process) {
@@ -28,8 +30,8 @@ ScanResult appProcesses(const fs::path& target, bool close, platform::ProcessTab
   const auto snapshot = processes.snapshot();
   if (snapshot.error) return {false, snapshot.error};
 
-  const std::string name = target.filename().string();
-  const std::string canonicalTarget = platform::canonical(target).string();
+  const std::string name = utf8Of(target.filename());
+  const std::string canonicalTarget = utf8Of(platform::canonical(target));
   bool found = false;
   for (const auto& entry : snapshot.entries) {
     if (!sameProcessName(entry.name, name)) continue;

@@ -1,5 +1,7 @@
 #include "transaction.h"
 
+#include "utf8_path.h"
+
 #include <algorithm>
 
 namespace velarin::updater {
@@ -72,7 +74,7 @@ Error swapIn(const fs::path& written, const fs::path& target, const fs::path& ba
   if (!oldMovedAside) return "update failed: " + *swapError;
   reach(onStep, Step::kRestoreOld);
   if (const Error restoreError = rename(backup, target)) {
-    return "update failed (" + *swapError + "); old executable is preserved at " + backup.string() + " (" +
+    return "update failed (" + *swapError + "); old executable is preserved at " + utf8Of(backup) + " (" +
            *restoreError + ")";
   }
   return "update failed; previous executable restored: " + *swapError;
@@ -84,7 +86,7 @@ void removeStaleTemporaries(const fs::path& folder) {
   if (platform::regularFilesIn(folder, files)) return;
   const auto now = fs::file_time_type::clock::now();
   for (const auto& file : files) {
-    if (isStaleTemporary(file.name, file.modified, now)) platform::removeFile(folder / file.name);
+    if (isStaleTemporary(file.name, file.modified, now)) platform::removeFile(folder / pathFromUtf8(file.name));
   }
 }
 

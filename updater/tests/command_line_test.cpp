@@ -1,4 +1,6 @@
 #include "command_line.h"
+#include "platform.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +21,42 @@ TEST_P(ParseArguments, AcceptsOnlyPayloadTargetAndMode) {
   const auto request = parseArguments(row.arguments);
   ASSERT_EQ(request.has_value(), row.mode.has_value());
   if (!request) return;
-  EXPECT_EQ(request->payload, row.arguments[0]);
-  EXPECT_EQ(request->target, row.arguments[1]);
+  EXPECT_EQ(test::text(request->payload), row.arguments[0]);
+  EXPECT_EQ(test::text(request->target), row.arguments[1]);
   EXPECT_EQ(request->mode, *row.mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseArguments,
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Names, ParseArguments,
+                         ::testing::Values(ArgumentsCase{{"new", "dir\\Velarin.exe", "check"}, Mode::kCheck},
+                                           ArgumentsCase{{"new", "C:/any/where/velarin.EXE", "close"}, Mode::kClose},
+                                           ArgumentsCase{{"new", "Velarin.exe", "close"}, Mode::kClose},
+                                           ArgumentsCase{{"new", "C:\\Загрузки\\VELARIN.exe", "check"}, Mode::kCheck},
+                                           ArgumentsCase{{"new", "dir\\Velarin", "check"}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir\\Velarin-old.exe", "check"}, std::nullopt},
+                                           ArgumentsCase{{"new", "Velarin.exe\\other", "check"}, std::nullopt},
+                                           ArgumentsCase{{"new", "dir\\Velarin.exe\\", "check"}, std::nullopt}));
+#else
+INSTANTIATE_TEST_SUITE_P(Names, ParseArguments,
                          ::testing::Values(ArgumentsCase{{"new", "dir/Velarin", "check"}, Mode::kCheck},
-                                           ArgumentsCase{{"new", "dir/Velarin", "close"}, Mode::kClose},
                                            ArgumentsCase{{"new", "/any/where/vELARIN", "check"}, Mode::kCheck},
                                            ArgumentsCase{{"new", "Velarin", "close"}, Mode::kClose},
-                                           ArgumentsCase{{}, std::nullopt},
-                                           ArgumentsCase{{"new", "dir/Velarin"}, std::nullopt},
-                                           ArgumentsCase{{"new", "dir/Velarin", "check", "extra"}, std::nullopt},
-                                           ArgumentsCase{{"new", "dir/Velarin", "Check"}, std::nullopt},
-                                           ArgumentsCase{{"new", "dir/Velarin", ""}, std::nullopt},
+                                           ArgumentsCase{{"new", "/home/звонарь/Загрузки/Velarin", "check"}, Mode::kCheck},
                                            ArgumentsCase{{"new", "dir/Velarin-old", "check"}, std::nullopt},
                                            ArgumentsCase{{"new", "dir/Velarin.exe", "check"}, std::nullopt},
                                            ArgumentsCase{{"new", "Velarin/other", "check"}, std::nullopt},
                                            ArgumentsCase{{"new", "dir/Velarin/", "check"}, std::nullopt}));
+#endif
+
+const std::string kTarget = "dir/" + std::string(platform::kLauncherName);
+
+INSTANTIATE_TEST_SUITE_P(CountAndMode, ParseArguments,
+                         ::testing::Values(ArgumentsCase{{"new", kTarget, "close"}, Mode::kClose},
+                                           ArgumentsCase{{}, std::nullopt},
+                                           ArgumentsCase{{"new", kTarget}, std::nullopt},
+                                           ArgumentsCase{{"new", kTarget, "check", "extra"}, std::nullopt},
+                                           ArgumentsCase{{"new", kTarget, "Check"}, std::nullopt},
+                                           ArgumentsCase{{"new", kTarget, ""}, std::nullopt}));
 
 }  // namespace
 }  // namespace velarin::updater

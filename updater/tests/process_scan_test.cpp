@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 
 namespace velarin::updater {
 namespace {
 
-const fs::path kTarget = "/no-such-velarin/app/Velarin";
+#ifdef _WIN32
+const fs::path kRoot = "C:\\no-such-velarin";
+#else
+const fs::path kRoot = "/no-such-velarin";
+#endif
+const std::string kName(platform::kLauncherName);
+const fs::path kTarget = kRoot / "app" / kName;
+
+fs::path underRoot(const std::string& rest) { return kRoot.string() + rest; }
 
 // How one fake process answers the scan.
 struct FakeProcess {
-  std::string name = "Velarin";
+  std::string name = kName;
   std::optional<fs::path> image = kTarget;
   bool gone = false;
   Error openError = std::nullopt;
@@ -99,6 +108,11 @@ TEST_P(AppProcesses, FindsAndEndsOnlyCopiesOfTheTarget) {
   EXPECT_EQ(table.handlesOpen, 0);
 }
 
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 FakeProcess named(std::string name) { return {.name = std::move(name)}; }
 FakeProcess runningFrom(fs::path image) { return {.image = std::move(image)}; }
 
@@ -114,16 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"CopyFoundInCheckModeIsLeftRunning", {FakeProcess{}}, false, true},
         ScanCase{"CopyIsTerminatedInCloseMode", {FakeProcess{}}, true, true, std::nullopt, {0}},
         ScanCase{"CopyThatEndedMeanwhileIsNotTerminated", {FakeProcess{.ended = true}}, true, true},
-        ScanCase{"NameInAnotherCase", {named("VELARIN")}, true, kCaseBlind, std::nullopt, kFirstIfCaseBlind},
+        ScanCase{"NameInAnotherCase", {named(upper(kName))}, true, kCaseBlind, std::nullopt, kFirstIfCaseBlind},
         ScanCase{"PathInAnotherCase",
-                 {runningFrom("/no-such-velarin/APP/Velarin")},
+                 {runningFrom(underRoot("/APP/" + kName))},
                  true,
                  kCaseBlind,
                  std::nullopt,
                  kFirstIfCaseBlind},
-        ScanCase{"PathsComparedInCanonicalForm", {runningFrom("/no-such-velarin//app/./x/../Velarin")}, false, true},
-        ScanCase{"OtherInstallationIsUntouched", {runningFrom("/no-such-velarin/other/Velarin")}, true, false},
-        ScanCase{"OtherProgramIsNotOpened", {named("Velarin-old"), named("bash")}, true, false},
+        ScanCase{"PathsComparedInCanonicalForm", {runningFrom(underRoot("//app/./x/../" + kName))}, false, true},
+        ScanCase{"OtherInstallationIsUntouched", {runningFrom(underRoot("/other/" + kName))}, true, false},
+        ScanCase{"OtherProgramIsNotOpened", {named("Velarin-old" + std::string(platform::kExecutableSuffix)), named("bash")}, true, false},
         ScanCase{"ProcessWithoutImagePathIsNoCopy", {FakeProcess{.image = std::nullopt}}, true, false},
         ScanCase{"ProcessGoneBeforeOpeningIsSkipped",
                  {FakeProcess{.gone = true}, FakeProcess{}},
@@ -132,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt,
                  {1}},
         ScanCase{"AllCopiesAreTerminated",
-                 {FakeProcess{}, runningFrom("/elsewhere/Velarin"), FakeProcess{}},
+                 {FakeProcess{}, runningFrom(underRoot("/elsewhere/" + kName)), FakeProcess{}},
                  true,
                  true,
                  std::nullopt,

@@ -2,11 +2,19 @@
 #include "test_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <set>
+
+#ifdef _WIN32
+#include "child_process.h"
+
+// What killed_update ends with when it kills itself.
+constexpr int kKilledExitCode = 9;
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace velarin::updater {
 namespace {
@@ -23,6 +31,18 @@ Bytes executable(std::size_t size, char fill = 'n') {
   return bytes;
 }
 
+// The system's own text differs between Windows versions (and wine); there only the
+// operation and the path before it are checked.
+void expectSystemFailure(const Error& error, const std::string& operationAndPath, const std::string& linuxText) {
+  ASSERT_TRUE(error.has_value());
+#ifdef _WIN32
+  (void)linuxText;
+  EXPECT_TRUE(error->starts_with(operationAndPath + ": ") && error->size() > operationAndPath.size() + 2) << *error;
+#else
+  EXPECT_EQ(*error, operationAndPath + ": " + linuxText);
+#endif
+}
+
 const Bytes kNewBytes = executable(200, 'n');
 const Bytes kOldBytes = executable(100, 'o');
 
@@ -37,14 +57,26 @@ class InstallExecutable : public ::testing::Test {
   TempFolder temp;
   const fs::path folder = temp.path() / "app";
   const fs::path payload = temp.path() / "payload";
-  const fs::path target = folder / "Velarin";
-  const fs::path backup = folder / "Velarin.previous";
+  const fs::path target = folder / std::string(platform::kLauncherName);
+  const fs::path backup = backupPath(target);
 
   void SetUp() override {
     writeBytes(payload, kNewBytes);
     fs::create_directory(folder);
   }
 };
+
+// Long enough, but made for the other system.
+Bytes otherSystemsExecutable() {
+#ifdef _WIN32
+  const std::string_view magic{"\x7f" "ELF", 4};
+#else
+  const std::string_view magic = "MZ";
+#endif
+  Bytes bytes(64, 'n');
+  std::copy(magic.begin(), magic.end(), bytes.begin());
+  return bytes;
+}
 
 struct PayloadCase {
   std::string name;
@@ -71,18 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PayloadCheck,
                          ::testing::Values(PayloadCase{"SmallestExecutable", executable(64), true},
                                            PayloadCase{"OneByteTooShort", executable(63), false},
                                            PayloadCase{"Empty", {}, false},
-                                           PayloadCase{"WindowsSignature",
-                                                       [] {
-                                                         Bytes bytes = executable(64);
-                                                         bytes[0] = 'M';
-                                                         bytes[1] = 'Z';
-                                                         return bytes;
-                                                       }(),
-                                                       false},
+                                           PayloadCase{"OtherSystemsSignature", otherSystemsExecutable(), false},
                                            PayloadCase{"SignatureOffByOneByte",
                                                        [] {
                                                          Bytes bytes = executable(64);
-                                                         bytes[3] = 'G';
+                                                         bytes[platform::kExecutableMagic.size() - 1] = 'G';
                                                          return bytes;
                                                        }(),
                                                        false}),
@@ -90,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PayloadCheck,
 
 TEST_F(InstallExecutable, ReportsAMissingPayloadAsTheSystemDoes) {
   fs::remove(payload);
-  EXPECT_EQ(install(), "open " + payload.string() + ": No such file or directory");
+  expectSystemFailure(install(), "open " + test::text(payload), "No such file or directory");
 }
 
 TEST_F(InstallExecutable, PlacesTheFirstExecutableAndLeavesAnOldBackupAlone) {
@@ -102,15 +127,15 @@ TEST_F(InstallExecutable, PlacesTheFirstExecutableAndLeavesAnOldBackupAlone) {
 }
 
 TEST_F(InstallExecutable, CreatesMissingFolders) {
-  const fs::path nested = folder / "new" / "sub" / "Velarin";
+  const fs::path nested = folder / "new" / "sub" / target.filename();
   EXPECT_EQ(installExecutable(payload, nested, platform::renameReplacing), std::nullopt);
   EXPECT_EQ(readBytes(nested), kNewBytes);
 }
 
 TEST_F(InstallExecutable, ReportsAFileWhereAFolderShouldBe) {
   writeBytes(folder / "new", {});
-  EXPECT_EQ(installExecutable(payload, folder / "new" / "Velarin", platform::renameReplacing),
-            "mkdir " + (folder / "new").string() + ": Not a directory");
+  expectSystemFailure(installExecutable(payload, folder / "new" / target.filename(), platform::renameReplacing),
+                      "mkdir " + test::text(folder / "new"), "Not a directory");
 }
 
 TEST_F(InstallExecutable, ReplacesAStaleBackupAndRemovesItAfterTheSwap) {
@@ -138,9 +163,7 @@ TEST_F(InstallExecutable, StopsWhenAStaleBackupCannotBeRemoved) {
   writeBytes(target, kOldBytes);
   fs::create_directory(backup);
   writeBytes(backup / "inside", bytesOf("x"));
-  const auto error = install();
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(*error, "remove " + backup.string() + ": Is a directory");
+  expectSystemFailure(install(), "remove " + test::text(backup), "Is a directory");
   EXPECT_EQ(readBytes(target), kOldBytes);
 }
 
@@ -184,7 +207,7 @@ TEST_P(FailingRename, KeepsTheOldExecutable) {
     return platform::renameReplacing(from, to);
   };
   std::string expected = row.error;
-  if (const auto at = expected.find("BACKUP"); at != std::string::npos) expected.replace(at, 6, backup.string());
+  if (const auto at = expected.find("BACKUP"); at != std::string::npos) expected.replace(at, 6, test::text(backup));
 
   EXPECT_EQ(install(rename), expected);
   EXPECT_EQ(fs::exists(target) ? std::optional(readBytes(target)) : std::nullopt, row.targetAfter);
@@ -234,7 +257,19 @@ class KilledUpdate : public InstallExecutable, public ::testing::WithParamInterf
   }
 
   // Runs the update in a child that kills itself when it reaches `stop`; true when it died so.
-  bool killedAt(Step stop, const Rename& rename) {
+  // With `swapRefused` the swap fails, so the kill comes while the old executable is put back.
+  bool killedAt(Step stop, bool swapRefused) {
+#ifdef _WIN32
+    const auto child = test::Child::start({test::text(test::program(KILLED_UPDATE_PROGRAM)), test::text(payload),
+                                           test::text(target), std::to_string(static_cast<int>(stop)),
+                                           swapRefused ? "refuse-swap" : "swap"});
+    return child && child->exitCode() == kKilledExitCode;
+#else
+    const auto refusingSwap = [&](const fs::path& from, const fs::path& to) -> Error {
+      if (from != backup && to == target) return "refused";
+      return platform::renameReplacing(from, to);
+    };
+    const Rename rename = swapRefused ? Rename(refusingSwap) : Rename(platform::renameReplacing);
     const pid_t child = ::fork();
     if (child == 0) {
       try {
@@ -248,6 +283,7 @@ class KilledUpdate : public InstallExecutable, public ::testing::WithParamInterf
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+#endif
   }
 
   std::optional<Bytes> contentsOf(const fs::path& path) {
@@ -257,11 +293,7 @@ class KilledUpdate : public InstallExecutable, public ::testing::WithParamInterf
 
 TEST_P(KilledUpdate, LeavesAProgramToRunAndTheNextUpdateClearsUp) {
   const auto& row = GetParam();
-  const auto refusingSwap = [&](const fs::path& from, const fs::path& to) -> Error {
-    if (from != backup && to == target) return "refused";
-    return platform::renameReplacing(from, to);
-  };
-  ASSERT_TRUE(killedAt(row.step, row.swapRefused ? Rename(refusingSwap) : Rename(platform::renameReplacing)));
+  ASSERT_TRUE(killedAt(row.step, row.swapRefused));
 
   EXPECT_EQ(contentsOf(target), row.targetAfter);
   EXPECT_EQ(contentsOf(backup), row.backupAfter);
@@ -318,8 +350,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"PrefixWithoutANumber", std::string(kTemporaryPrefix), std::chrono::hours(1), false},
                       LeftoverCase{"PrefixWithWords", std::string(kTemporaryPrefix) + "notes", std::chrono::hours(1),
                                    false},
-                      LeftoverCase{"TheTarget", "Velarin", std::chrono::hours(1), false},
-                      LeftoverCase{"ItsBackup", "Velarin.previous", std::chrono::hours(1), false},
+                      LeftoverCase{"TheTarget", std::string(platform::kLauncherName), std::chrono::hours(1), false},
+                      LeftoverCase{"ItsBackup", std::string(platform::kLauncherName) + ".previous",
+                                   std::chrono::hours(1), false},
                       LeftoverCase{"ANumberOfOthers", ".other-update-123", std::chrono::hours(1), false}),
     [](const auto& info) { return info.param.name; });
 
