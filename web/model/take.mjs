@@ -31,10 +31,13 @@ function validEvent(event, length) {
     && (event.velocity === undefined || inRange(event.velocity, 0, 1));
 }
 
-// Checks in place and returns the same record; Array.prototype.sort is stable.
+// Checks in place and returns the same record; Array.prototype.sort is stable. A plain loop,
+// because `every` would pass over the holes of a sparse array.
 export function validate(t) {
   checkHeader(t);
-  if (!t.events.every((event) => validEvent(event, t.length))) throw new Error('Некорректный удар в файле');
+  for (let i = 0; i < t.events.length; i += 1) {
+    if (!validEvent(t.events[i], t.length)) throw new Error('Некорректный удар в файле');
+  }
   t.bpm = wholeTempo(t.bpm);
   t.events.sort((a, b) => a.beat - b.beat);
   return t;
