@@ -62,13 +62,6 @@ Error exists(const fs::path& path, bool& found);
 // Deletes a file; a missing file is not an error.
 Error removeFile(const fs::path& path);
 
-// A regular file directly in a folder: its name and when it was last written.
-struct FolderFile {
-  std::string name;
-  fs::file_time_type modified;
-};
-// The regular files directly in a folder; links, folders and devices are left out.
-Error regularFilesIn(const fs::path& folder, std::vector<FolderFile>& files);
 // The system's rename, replacing whatever stands at `to`.
 Error renameReplacing(const fs::path& from, const fs::path& to);
 

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -304,19 +304,6 @@ Error exists(const fs::path& path, bool& found) {
 Error removeFile(const fs::path& path) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return std::nullopt;
   return failure("remove", path, errno);
-}
-
-Error regularFilesIn(const fs::path& folder, std::vector<FolderFile>& files) {
-  files.clear();
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    std::error_code statusError;
-    if (!entry->is_regular_file(statusError) || entry->is_symlink(statusError)) continue;
-    const auto modified = entry->last_write_time(statusError);
-    if (!statusError) files.push_back({entry->path().filename().string(), modified});
-  }
-  if (error) return "list " + folder.string() + ": " + error.message();
-  return std::nullopt;
 }
 
 Error renameReplacing(const fs::path& from, const fs::path& to) {

@@ -63,9 +63,9 @@ std::string utf8(std::wstring_view text) {
 
 std::string systemText(DWORD code) {
   wchar_t* buffer = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
   if (buffer) ::LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
@@ -224,7 +224,7 @@ std::vector<std::string> arguments(int, char**) {
   // The C run-time's narrow argv holds only what the system code page can spell.
   int count = 0;
   const std::unique_ptr<wchar_t*, HLOCAL (*)(HLOCAL)> words(::CommandLineToArgvW(::GetCommandLineW(), &count),
-                                                           ::LocalFree);
+                                                            ::LocalFree);
   std::vector<std::string> result;
   if (!words) return result;
   for (int i = 1; i < count; ++i) result.push_back(utf8(words.get()[i]));
@@ -291,7 +291,7 @@ Sha256 sha256(std::span<const std::uint8_t> data) {
     throw std::runtime_error("SHA-256 is not available");
   }
   const std::unique_ptr<void, void (*)(void*)> algorithmGuard(algorithm,
-                                                             [](void* a) { ::BCryptCloseAlgorithmProvider(a, 0); });
+                                                              [](void* a) { ::BCryptCloseAlgorithmProvider(a, 0); });
   BCRYPT_HASH_HANDLE hash = nullptr;
   if (!BCRYPT_SUCCESS(::BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0))) {
     throw std::runtime_error("SHA-256 is not available");
@@ -330,7 +330,8 @@ Error readFile(const fs::path& path, Bytes& contents) {
   std::vector<std::uint8_t> block(kIoBlock);
   for (;;) {
     DWORD length = 0;
-    if (!::ReadFile(file.get(), block.data(), kIoBlock, &length, nullptr)) return failure("read", path, ::GetLastError());
+    if (!::ReadFile(file.get(), block.data(), kIoBlock, &length, nullptr))
+      return failure("read", path, ::GetLastError());
     if (length == 0) return std::nullopt;
     contents.insert(contents.end(), block.begin(), block.begin() + length);
   }
@@ -370,19 +371,6 @@ Error removeFile(const fs::path& path) {
   return failure("remove", path, code);
 }
 
-Error regularFilesIn(const fs::path& folder, std::vector<FolderFile>& files) {
-  files.clear();
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    std::error_code statusError;
-    if (!entry->is_regular_file(statusError) || entry->is_symlink(statusError)) continue;
-    const auto modified = entry->last_write_time(statusError);
-    if (!statusError) files.push_back({utf8Of(entry->path().filename()), modified});
-  }
-  if (error) return "list " + utf8Of(folder) + ": " + error.message();
-  return std::nullopt;
-}
-
 Error renameReplacing(const fs::path& from, const fs::path& to) {
   // Write-through: the rename is on the disk before the call returns.
   if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return std::nullopt;
@@ -393,12 +381,14 @@ CreatedFile createTemporary(const fs::path& folder, std::string_view prefix, std
   DWORD code = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kTemporaryNameAttempts && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS);
        ++attempt) {
-    const fs::path path = folder / pathFromUtf8(std::string(prefix) + std::to_string(randomNumber()) + std::string(suffix));
+    const fs::path path =
+        folder / pathFromUtf8(std::string(prefix) + std::to_string(randomNumber()) + std::string(suffix));
     Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid()) return {std::make_unique<WindowsNewFile>(std::move(file), path), path, std::nullopt};
     code = ::GetLastError();
   }
-  return {nullptr, {}, failure("createtemp", folder / pathFromUtf8(std::string(prefix) + "*" + std::string(suffix)), code)};
+  return {
+      nullptr, {}, failure("createtemp", folder / pathFromUtf8(std::string(prefix) + "*" + std::string(suffix)), code)};
 }
 
 std::unique_ptr<ProcessTable> systemProcesses() { return std::make_unique<WindowsProcessTable>(); }

@@ -80,13 +80,18 @@ Error swapIn(const fs::path& written, const fs::path& target, const fs::path& ba
   return "update failed; previous executable restored: " + *swapError;
 }
 
-// Best effort: a leftover that cannot be listed or removed does not stop the update.
+// Best effort: a leftover that cannot be listed or removed does not stop the update. Links,
+// folders and devices are never ours.
 void removeStaleTemporaries(const fs::path& folder) {
-  std::vector<platform::FolderFile> files;
-  if (platform::regularFilesIn(folder, files)) return;
   const auto now = fs::file_time_type::clock::now();
-  for (const auto& file : files) {
-    if (isStaleTemporary(file.name, file.modified, now)) platform::removeFile(folder / pathFromUtf8(file.name));
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code statusError;
+    if (!entry->is_regular_file(statusError) || entry->is_symlink(statusError)) continue;
+    const auto modified = entry->last_write_time(statusError);
+    if (!statusError && isStaleTemporary(utf8Of(entry->path().filename()), modified, now)) {
+      platform::removeFile(entry->path());
+    }
   }
 }
 
