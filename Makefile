@@ -13,8 +13,10 @@ build: setup
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The Windows programs, cross-built with mingw-w64 into $(BUILD_WINDOWS)/bin.
-windows: setup
-	@cmake -S . -B $(BUILD_WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The launcher embeds the native build's bundle.
+windows: build
+	@cmake -S . -B $(BUILD_WINDOWS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+		-DVELARIN_NATIVE_BUILD=$(abspath $(BUILD)) >/dev/null
 	@cmake --build $(BUILD_WINDOWS) -j $(JOBS)
 
 run: build

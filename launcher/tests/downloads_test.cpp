@@ -1,6 +1,7 @@
 #include "downloads/downloads.h"
 #include "downloads/download_names.h"
 #include "http/request_target.h"
+#include "platform/platform.h"
 #include "text/json_text.h"
 #include "text/utf8_path.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace velarin {
 namespace {
@@ -180,19 +182,41 @@ class PiecesBody final : public BodySource {
   bool breaksAtEnd_;
 };
 
+// Saves into a folder of its own where the Downloads folder can be redirected (Linux), and
+// into the throwaway prefix's Downloads folder on Windows; either way under names unique
+// to the run, removed afterwards.
 class SaveLimit : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("velarin-save-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    unique_ = "velarin-save-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-";
+#ifdef _WIN32
+    const auto downloads = platform::downloadsFolder();
+    ASSERT_TRUE(downloads) << "no Downloads folder";
+    folder_ = *downloads;
+#else
+    folder_ = std::filesystem::temp_directory_path() / unique_;
     setenv("XDG_DOWNLOAD_DIR", folder_.c_str(), 1);
+#endif
   }
   void TearDown() override {
+    for (const auto& file : saved()) std::filesystem::remove(file);
+#ifndef _WIN32
     unsetenv("XDG_DOWNLOAD_DIR");
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove(folder_);
+#endif
   }
 
+  std::vector<std::filesystem::path> saved() const {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+      if (entry.path().filename().string().starts_with(unique_)) files.push_back(entry.path());
+    }
+    return files;
+  }
+
+  std::string unique_;
   std::filesystem::path folder_;
 };
 
@@ -215,14 +239,14 @@ TEST_F(SaveLimit, ABodyOverTheLimitOrCutShortLeavesNoFile) {
   for (const auto& c : cases) {
     RequestHead request;
     request.method(http::verb::post);
-    request.target("/api/save?name=" + c.name);
+    request.target("/api/save?name=" + unique_ + c.name);
     request.set(http::field::host, "127.0.0.1:49771");
     request.set(http::field::origin, "http://127.0.0.1:49771");
     request.set(kRequestGuardField, "1");
     PiecesBody body(c.size, c.breaksAtEnd);
     const Response response = router.handle(request, body);
     EXPECT_EQ(response.result_int(), c.status) << c.name;
-    const auto saved = folder_ / c.name;
+    const auto saved = folder_ / (unique_ + c.name);
     if (c.status == 200) {
       EXPECT_EQ(std::filesystem::file_size(saved), c.size) << c.name;
     } else {
@@ -230,7 +254,7 @@ TEST_F(SaveLimit, ABodyOverTheLimitOrCutShortLeavesNoFile) {
       EXPECT_FALSE(response.keep_alive()) << c.name << ": the rest of the body is not read";
     }
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << "only the two saved files";
+  EXPECT_EQ(saved().size(), 2u) << "only the two saved files";
 }
 
 }  // namespace
