@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/beat_grid.h"
 #include "engine/bell_model.h"
 
 namespace velarin {
@@ -27,7 +28,7 @@ struct Pattern {
   double id = 0;
   double group = 0;
   double count = 0;  // voices the pattern needs
-  double length = 32;
+  double length = kBlockBeats;
   std::vector<PatternEvent> events;
 };
 
