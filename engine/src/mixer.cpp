@@ -3,18 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "engine/beat_grid.h"
 
 namespace velarin {
-namespace {
-
-std::string indexed(std::string_view name, std::size_t index) {
-  return std::string(name) + "[" + std::to_string(index) + "]";
-}
-
-}  // namespace
 
 Mixer::Mixer(double rate, ReportSink* sink)
     : rate_(std::isfinite(rate) && rate > 0 ? rate : 44100), sink_(sink), transport_(rate_), output_(rate_) {}
@@ -45,73 +37,31 @@ void Mixer::takeSounds(SoundSet&& sounds) {
 }
 
 void Mixer::configure(const ConfigUpdate& config) {
-  Dropped dropped;
-  applyConfig(config, "", dropped);
-  log(dropped);
+  applyConfig(config);
   emitState();
 }
 
-// A value that may not enter leaves the mixer's own in place: a whole field, or one entry
-// of a list.
-void Mixer::applyConfig(const ConfigUpdate& config, std::string_view where, Dropped& dropped) {
-  const auto use = [&](const std::string& name, double value, Refusal why, auto&& apply) {
-    if (why)
-      dropped.push_back(std::string(where) + name + " ignored: " + why);
-    else
-      apply(value);
-  };
-  if (config.tempo)
-    use("tempo", *config.tempo, checkTempo(*config.tempo), [this](double t) { transport_.setTempo(t); });
-  if (config.master)
-    use("master", *config.master, checkLevel(*config.master), [this](double m) { output_.setMaster(m); });
+void Mixer::applyConfig(const ConfigUpdate& config) {
+  if (config.tempo) transport_.setTempo(*config.tempo);
+  if (config.master) output_.setMaster(*config.master);
   for (int g = 0; g < bells::kGroupCount; ++g) {
-    if (config.volumes) {
-      const double volume = (*config.volumes)[g];
-      use(indexed("volumes", g), volume, checkLevel(volume), [this, g](double v) { output_.setVolume(g, v); });
-    }
-    if (config.enabled) {
-      const double on = (*config.enabled)[g];
-      use(indexed("enabled", g), on, checkSwitch(on), [this, g](double o) { enabled_[g] = o == 1; });
-    }
+    if (config.volumes[g]) output_.setVolume(g, *config.volumes[g]);
+    if (config.enabled[g]) enabled_[g] = *config.enabled[g];
   }
-  if (config.assign) {
-    for (int bell = 0; bell < bells::kBellCount; ++bell) {
-      const double group = (*config.assign)[bell];
-      use(indexed("assign", bell), group, checkGroup(group),
-          [this, bell](double a) { assign_[bell] = static_cast<int>(a); });
-    }
+  for (int bell = 0; bell < bells::kBellCount; ++bell) {
+    if (config.assign[bell]) assign_[bell] = *config.assign[bell];
   }
   if (config.stereo) output_.setStereo(*config.stereo);
-  if (config.order) order_ = bells::checkedOrder(*config.order);
+  if (config.order) order_ = *config.order;
 }
 
-Refusal Mixer::arrange(Arrangement arrangement) {
-  if (arrangement.take) {
-    if (Refusal refusal = checkTake(*arrangement.take)) return refusal;
-  }
-
-  Dropped dropped;
+void Mixer::arrange(Arrangement arrangement) {
   if (arrangement.samples) takeSounds(std::move(*arrangement.samples));
-  applyConfig(arrangement.config, "config.", dropped);
-  if (arrangement.take) {
-    dropBadEvents(arrangement.take->events, "take.", dropped);
-    sortEvents(*arrangement.take);
-  }
+  applyConfig(arrangement.config);
   transport_.load(std::move(arrangement.take));
   PatternSlots::Groups patterns{};
   for (int g = 0; g < bells::kGroupCount; ++g) {
-    auto& pattern = arrangement.patterns[g];
-    const std::string name = indexed("patterns", g);
-    if (pattern) {
-      if (Refusal why = checkPattern(*pattern)) {
-        // A group whose pattern may not enter falls silent, as one given none.
-        dropped.push_back(name + " dropped: " + why);
-        pattern.reset();
-      } else {
-        dropBadEvents(pattern->events, name + ".", dropped);
-      }
-    }
-    patterns[g] = pattern ? slots_.store(std::move(*pattern)) : nullptr;
+    if (auto& pattern = arrangement.patterns[g]) patterns[g] = slots_.store(std::move(*pattern));
   }
   slots_.replaceAll(patterns);
   randomizer_.setEnabled(arrangement.randomEnabled);
@@ -121,58 +71,34 @@ Refusal Mixer::arrange(Arrangement arrangement) {
   randomizer_.restartAt(transport_.beat());
   slots_.countRevision();
   forgetUnused();
-  log(dropped);
   emitState();
-  return nullptr;
 }
 
-Refusal Mixer::setPattern(double group, std::optional<Pattern> pattern) {
-  if (!(group == 0 || group == 1 || group == 2)) return "group must be 0, 1 or 2";
-  Dropped dropped;
-  if (pattern) {
-    if (Refusal refusal = checkPattern(*pattern)) return refusal;
-    dropBadEvents(pattern->events, "pattern.", dropped);
-  }
+void Mixer::setPattern(int group, std::optional<Pattern> pattern) {
   const Pattern* stored = pattern ? slots_.store(std::move(*pattern)) : nullptr;
   const bool waitForBeat = transport_.playing() && transport_.mode() == MixerTransport::Mode::kPatterns;
-  slots_.choose(static_cast<int>(group), stored, waitForBeat);
+  slots_.choose(group, stored, waitForBeat);
   forgetUnused();
-  log(dropped);
   emitState();
-  return nullptr;
 }
 
 void Mixer::setRandom(bool enabled, std::optional<std::vector<Pattern>> pool) {
-  Dropped dropped;
   if (pool) {
-    std::vector<const Pattern*> kept;
-    for (std::size_t i = 0; i < pool->size(); ++i) {
-      auto& pattern = (*pool)[i];
-      const std::string name = indexed("pool", i);
-      if (Refusal why = checkPattern(pattern)) {
-        dropped.push_back(name + " dropped: " + why);
-        continue;
-      }
-      dropBadEvents(pattern.events, name + ".", dropped);
-      kept.push_back(slots_.store(std::move(pattern)));
-    }
-    randomizer_.setPool(std::move(kept));
+    std::vector<const Pattern*> stored;
+    for (auto& pattern : *pool) stored.push_back(slots_.store(std::move(pattern)));
+    randomizer_.setPool(std::move(stored));
   }
   randomizer_.setEnabled(enabled);
   randomizer_.restartAt(transport_.beat());
   forgetUnused();
-  log(dropped);
 }
 
-Refusal Mixer::randomNow(std::optional<double> group) {
-  if (group && !(*group == 0 || *group == 1 || *group == 2)) return "group must be 0, 1 or 2";
-  const auto only = group ? std::optional<int>(static_cast<int>(*group)) : std::nullopt;
+void Mixer::randomNow(std::optional<int> group) {
   // A replacement reports the state itself; otherwise one report follows anyway.
   const bool replaced =
-      transport_.mode() == MixerTransport::Mode::kPatterns && replacePatterns(blockOf(transport_.beat()), true, only);
+      transport_.mode() == MixerTransport::Mode::kPatterns && replacePatterns(blockOf(transport_.beat()), true, group);
   if (!replaced) emitState();
   forgetUnused();
-  return nullptr;
 }
 
 // Applies what the randomizer chose: each change sounds at once and is reported, then
@@ -189,21 +115,13 @@ bool Mixer::replacePatterns(int64_t block, bool immediate, std::optional<int> on
   return true;
 }
 
-Refusal Mixer::start(std::optional<Take> take, double beat) {
-  Dropped dropped;
-  if (take) {
-    if (Refusal refusal = checkTake(*take)) return refusal;
-    dropBadEvents(take->events, "take.", dropped);
-    sortEvents(*take);
-  }
+void Mixer::start(std::optional<Take> take, double beat) {
   transport_.load(std::move(take));
   slots_.clearPending();
   moveTo(beat);
   transport_.setPlaying(true);
   forgetUnused();
-  log(dropped);
   emitState();
-  return nullptr;
 }
 
 void Mixer::seek(double beat) {
@@ -234,21 +152,13 @@ void Mixer::stop() {
   emitState();
 }
 
-Refusal Mixer::hit(double bell, double velocity) {
-  if (!(bell >= 0 && bell < bells::kBellCount && bell == std::floor(bell)))
-    return "bell must be a whole number from 0 to 14";
-  if (!std::isfinite(velocity)) return "velocity must be a number";
-  strike(static_cast<int>(bell), velocity, true);
-  return nullptr;
-}
+void Mixer::hit(int bell, double velocity) { strike(bell, velocity, true); }
 
-Refusal Mixer::record(double recordId) {
-  if (!std::isfinite(recordId)) return "recordId must be a number";
+void Mixer::record(double recordId) {
   // A recording still running is delivered, not dropped.
   finishRecording();
   recorder_.begin(recordId, transport_.beat(), transport_.frame());
   emitState();
-  return nullptr;
 }
 
 void Mixer::finishRecord() {
@@ -271,11 +181,6 @@ void Mixer::forgetUnused() {
 }
 
 void Mixer::report() { emitState(); }
-
-void Mixer::log(const Dropped& dropped) {
-  if (!sink_) return;
-  for (const auto& line : dropped) sink_->log(line);
-}
 
 void Mixer::emit(decltype(Report::body) body) {
   if (sink_) sink_->emit(Report{transportId_, static_cast<double>(audioFrame_) / rate_, body});

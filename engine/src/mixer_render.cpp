@@ -56,8 +56,7 @@ void Mixer::schedule() {
 }
 
 void Mixer::scheduleTake() {
-  while (const TakeEvent* event = transport_.nextDueEvent())
-    strike(static_cast<int>(event->bell), event->velocity, false);
+  while (const TakeEvent* event = transport_.nextDueEvent()) strike(event->bell, event->velocity, false);
   if (transport_.takeEnded()) {
     transport_.setPlaying(false);
     finishRecording();
@@ -78,7 +77,7 @@ void Mixer::schedulePatterns() {
     const auto voices = bells::groupVoices(assign_, order_, g);
     for (const PatternEvent& event : pattern->events) {
       if (std::fabs(event.beat - position) >= kEventTolerance || event.local > voices.count) continue;
-      strike(voices.bell(static_cast<int>(event.local)), event.velocity, false);
+      strike(voices.bell(event.local), event.velocity, false);
     }
   }
 }

@@ -158,7 +158,7 @@ TEST(RecordingLimits, EndsAt12000Strikes) {
   mixer.setSamples(std::move(sounds));
   mixer.configure({.tempo = 300});
   Take take{200, {}};
-  for (int i = 0; i < 12010; ++i) take.events.push_back({i * 0.01, static_cast<double>(i % 15), 1});
+  for (int i = 0; i < 12010; ++i) take.events.push_back({i * 0.01, i % 15, 1});
   mixer.record(1);
   mixer.start(std::move(take), 0);
   std::vector<float> left(128);

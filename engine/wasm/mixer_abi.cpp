@@ -2,8 +2,9 @@
 //
 // Commands arrive as flat lists of numbers that JavaScript writes into the host's input
 // buffer (mixer_input), with sounds staged beforehand (mixer_stage_sound); mixer_command
-// decodes them and returns null or the refusal's text; the entries it left out are then
-// named at mixer_log, one line each (mixer_log_size bytes). Reports leave through the import
+// reads them into messages, which the mixer's inbox decodes into typed records, and
+// returns null or the refusal's text; the entries it left out are then named at
+// mixer_log, one line each (mixer_log_size bytes). Reports leave through the import
 // env.mixer_report(host), which reads the host's report record (mixer_report_record):
 //   [type, transportId, audioTime, fields...]
 //   state 0:      patternRevision, beat, tempo, 3 positions, playing, recording, peak,
@@ -22,6 +23,7 @@
 
 #include "abi.h"
 #include "engine/mixer.h"
+#include "engine/mixer_inbox.h"
 
 using namespace velarin;
 
@@ -80,8 +82,8 @@ class Reader {
 
 constexpr Refusal kMalformed = "the command's list of numbers is malformed";
 
-ConfigUpdate readConfig(Reader& in) {
-  ConfigUpdate config;
+ConfigMessage readConfig(Reader& in) {
+  ConfigMessage config;
   if (in.flag())
     config.tempo = in.next();
   else
@@ -108,8 +110,8 @@ ConfigUpdate readConfig(Reader& in) {
   return config;
 }
 
-std::optional<Pattern> readPattern(Reader& in) {
-  Pattern pattern;
+std::optional<PatternMessage> readPattern(Reader& in) {
+  PatternMessage pattern;
   pattern.id = in.next();
   pattern.group = in.next();
   pattern.count = in.next();
@@ -121,8 +123,8 @@ std::optional<Pattern> readPattern(Reader& in) {
   return pattern;
 }
 
-std::optional<Take> readTake(Reader& in) {
-  Take take;
+std::optional<TakeMessage> readTake(Reader& in) {
+  TakeMessage take;
   take.length = in.next();
   const auto events = in.count(3);
   if (!events) return std::nullopt;
@@ -133,7 +135,7 @@ std::optional<Take> readTake(Reader& in) {
 
 class MixerHost final : public ReportSink {
  public:
-  explicit MixerHost(double rate) : mixer(rate, this) {}
+  explicit MixerHost(double rate) : mixer(rate, this), inbox(mixer, this) {}
 
   void emit(const Report& report) override {
     record.fill(0);
@@ -155,42 +157,37 @@ class MixerHost final : public ReportSink {
         mixer.setSamples(takeStaged());
         return nullptr;
       case Command::kConfig:
-        mixer.configure(readConfig(in));
-        return nullptr;
+        return inbox.config(readConfig(in));
       case Command::kArrangement:
         return arrange(in);
       case Command::kPattern: {
         const double group = in.next();
-        if (!in.flag()) return mixer.setPattern(group, std::nullopt);
-        auto pattern = readPattern(in);
-        return pattern ? mixer.setPattern(group, std::move(pattern)) : kMalformed;
+        if (!in.flag()) return inbox.pattern(group, std::nullopt);
+        const auto pattern = readPattern(in);
+        return pattern ? inbox.pattern(group, pattern) : kMalformed;
       }
       case Command::kRandom: {
         const bool enabled = in.flag();
-        if (!in.flag()) {
-          mixer.setRandom(enabled, std::nullopt);
-          return nullptr;
-        }
+        if (!in.flag()) return inbox.random(enabled, std::nullopt);
         const auto count = in.count(5);
         if (!count) return kMalformed;
-        std::vector<Pattern> pool;
+        std::vector<PatternMessage> pool;
         for (std::size_t i = 0; i < *count; ++i) {
           auto pattern = readPattern(in);
           if (!pattern) return kMalformed;
           pool.push_back(std::move(*pattern));
         }
-        mixer.setRandom(enabled, std::move(pool));
-        return nullptr;
+        return inbox.random(enabled, pool);
       }
       case Command::kRandomNow: {
         const bool hasGroup = in.flag();
         const double group = in.next();
-        return mixer.randomNow(hasGroup ? std::optional(group) : std::nullopt);
+        return inbox.randomNow(hasGroup ? std::optional(group) : std::nullopt);
       }
       case Command::kStart: {
-        std::optional<Take> take;
+        std::optional<TakeMessage> take;
         if (in.flag() && !(take = readTake(in))) return kMalformed;
-        return mixer.start(std::move(take), in.next());
+        return inbox.start(take, in.next());
       }
       case Command::kSeek:
         mixer.seek(in.next());
@@ -203,10 +200,10 @@ class MixerHost final : public ReportSink {
         return nullptr;
       case Command::kHit: {
         const double bell = in.next();
-        return mixer.hit(bell, in.next());
+        return inbox.hit(bell, in.next());
       }
       case Command::kRecord:
-        return mixer.record(in.next());
+        return inbox.record(in.next());
       case Command::kFinishRecord:
         mixer.finishRecord();
         return nullptr;
@@ -215,6 +212,7 @@ class MixerHost final : public ReportSink {
   }
 
   Mixer mixer;
+  MixerInbox inbox;
   std::vector<double> input;
   SoundSet staged;
   std::vector<float> left;
@@ -230,7 +228,7 @@ class MixerHost final : public ReportSink {
   }
 
   Refusal arrange(Reader& in) {
-    Arrangement arrangement;
+    ArrangementMessage arrangement;
     if (in.flag()) arrangement.samples = takeStaged();
     arrangement.config = readConfig(in);
     if (in.flag() && !(arrangement.take = readTake(in))) return kMalformed;
@@ -238,7 +236,7 @@ class MixerHost final : public ReportSink {
       if (in.flag() && !(pattern = readPattern(in))) return kMalformed;
     }
     arrangement.randomEnabled = in.flag();
-    return mixer.arrange(std::move(arrangement));
+    return inbox.arrangement(std::move(arrangement));
   }
 
   void encode(const StateReport& s) {

@@ -9,17 +9,15 @@
 // stage. It owns the sounds, the group setup and the reports.
 //
 // Commands run between render calls, never during one. Commands allocate (they store what
-// they are given); render never does. A command whose own fields are unusable is refused
-// whole: it returns a Refusal and changes nothing. An entry of a command's lists or
-// configuration that may not enter is left out, with a line to the sink's log, and the
-// rest is applied.
+// they are given); render never does. The commands take typed records that hold usable
+// values only; the page's messages reach them through MixerInbox (mixer_inbox.h), which
+// decodes and checks them.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "engine/bell_model.h"
@@ -45,16 +43,21 @@ class Mixer {
 
   void setSamples(SoundSet sounds);
   void configure(const ConfigUpdate& config);
-  Refusal arrange(Arrangement arrangement);
-  Refusal setPattern(double group, std::optional<Pattern> pattern);
+  void arrange(Arrangement arrangement);
+  // Group 0..2; none: the group falls silent.
+  void setPattern(int group, std::optional<Pattern> pattern);
+  // Without a pool the last one stays.
   void setRandom(bool enabled, std::optional<std::vector<Pattern>> pool);
-  Refusal randomNow(std::optional<double> group);
-  Refusal start(std::optional<Take> take, double beat);
+  // Every group, or only the one given.
+  void randomNow(std::optional<int> group);
+  // A beat that is not a number means 0.
+  void start(std::optional<Take> take, double beat);
   void seek(double beat);
   void pause();
   void stop();
-  Refusal hit(double bell, double velocity);
-  Refusal record(double recordId);
+  // Bell 0..14, any finite velocity.
+  void hit(int bell, double velocity);
+  void record(double recordId);
   void finishRecord();
 
   // Fills left and, when it has the same length, right. contextFrame is the audio clock's
@@ -75,13 +78,12 @@ class Mixer {
  private:
   // Commands (mixer.cpp)
   void moveTo(double beat);
-  void applyConfig(const ConfigUpdate& config, std::string_view where, Dropped& dropped);
+  void applyConfig(const ConfigUpdate& config);
   void takeSounds(SoundSet&& sounds);
   void forgetUnused();
   void finishRecording();
   // False when no group had an alternative.
   bool replacePatterns(int64_t block, bool immediate, std::optional<int> onlyGroup);
-  void log(const Dropped& dropped);
   void emit(decltype(Report::body) body);
   void emitState();
 
