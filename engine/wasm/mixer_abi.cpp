@@ -15,8 +15,10 @@
 //   recorded 4:   recordId, length, event count, address of the events (RecordedEvent)
 // Rendering writes into the host's own channels (mixer_left, mixer_right), sized before
 // audio starts, so mixer_render allocates nothing.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <string>
@@ -137,8 +139,10 @@ class MixerHost final : public ReportSink {
  public:
   explicit MixerHost(double rate) : mixer(rate, this), inbox(mixer, this) {}
 
+  // The report's type is its place in Report::body: state 0 ... recorded 4.
   void emit(const Report& report) override {
     record.fill(0);
+    record[0] = static_cast<double>(report.body.index());
     record[1] = static_cast<double>(report.transportId);
     record[2] = report.audioTime;
     std::visit([this](const auto& body) { encode(body); }, report.body);
@@ -240,7 +244,6 @@ class MixerHost final : public ReportSink {
   }
 
   void encode(const StateReport& s) {
-    record[0] = 0;
     record[3] = static_cast<double>(s.patternRevision);
     record[4] = s.beat;
     record[5] = s.tempo;
@@ -255,16 +258,17 @@ class MixerHost final : public ReportSink {
     record[11] = s.peak;
     record[15] = pending;
   }
-  void encode(const StrikeReport& s) { record = {1, record[1], record[2], static_cast<double>(s.bell), s.position}; }
+  void encode(const StrikeReport& s) { fields({static_cast<double>(s.bell), s.position}); }
   void encode(const RandomizedReport& r) {
-    record = {2,    record[1], record[2], static_cast<double>(r.patternRevision), static_cast<double>(r.group),
-              r.id, r.position};
+    fields({static_cast<double>(r.patternRevision), static_cast<double>(r.group), r.id, r.position});
   }
-  void encode(const EndedReport&) { record[0] = 3; }
+  void encode(const EndedReport&) {}
   void encode(const RecordedReport& r) {
     const auto address = static_cast<double>(reinterpret_cast<uintptr_t>(r.events.data()));
-    record = {4, record[1], record[2], r.recordId, r.length, static_cast<double>(r.events.size()), address};
+    fields({r.recordId, r.length, static_cast<double>(r.events.size()), address});
   }
+  // The fields after type, transportId and audioTime.
+  void fields(std::initializer_list<double> values) { std::copy(values.begin(), values.end(), record.begin() + 3); }
 };
 
 std::optional<int64_t> frameOf(double value) {
@@ -333,6 +337,7 @@ ENGINE_EXPORT("mixer_render") void mixer_render(MixerHost* host, uint32_t frames
 ENGINE_EXPORT("mixer_state") void mixer_state(MixerHost* host) { host->mixer.report(); }
 
 ENGINE_EXPORT("mixer_pattern_position") double mixer_pattern_position(MixerHost* host, double group, double beat) {
-  const int g = group == 0 || group == 1 || group == 2 ? static_cast<int>(group) : -1;
+  int g = bells::kNotInUse;  // stays when the group is refused: positions modulo 32
+  decodeGroup(group, g);
   return std::isnan(beat) ? host->mixer.patternPosition(g) : host->mixer.patternPosition(g, beat);
 }
