@@ -1,10 +1,11 @@
-// The mixer starts with the page's default configuration: the engine's record in
-// engine/include/engine/mixer_defaults.h (and the default assignment of the bell model)
-// holds the values of defaultConfig(), read here from both sides.
+// The mixer starts with the page's default configuration and counts the page's pattern
+// block: the engine's definitions (mixer_defaults.h, the bell model's default assignment,
+// beat_grid.h) are read here as text and compared with the page's.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
+import { PATTERN_BEATS } from '../../web/model/playback.mjs';
 import { defaultConfig } from '../../web/model/state-defaults.mjs';
 
 const header = (name) => readFileSync(`engine/include/engine/${name}`, 'utf8');
@@ -34,4 +35,10 @@ test('the mixer assigns the bells to groups as the page does', () => {
   const list = header('bell_model.h').match(/inline constexpr Assign kDefaultAssign(\{[^}]*\});/)?.[1];
   assert.ok(list, 'kDefaultAssign not found');
   assert.deepEqual(valueOf(list), defaultConfig().assign);
+});
+
+test('the mixer counts the pattern block the page counts', () => {
+  const beats = header('beat_grid.h').match(/inline constexpr double kBlockBeats = ([^;]+);/)?.[1];
+  assert.ok(beats, 'kBlockBeats not found');
+  assert.equal(valueOf(beats), PATTERN_BEATS);
 });
