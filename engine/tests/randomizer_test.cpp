@@ -43,9 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Randomizer, RandomBlock,
                                            DueCase{"block_1_handled_beat_64", true, 0, 1, 256, true}),
                          [](const auto& info) { return info.param.name; });
 
-Pattern pattern(double id, int group, double count = 1) {
-  return Pattern{id, static_cast<double>(group), count, 32, {}};
-}
+Pattern pattern(double id, int group, int count = 1) { return Pattern{id, group, count, 32, {}}; }
 
 struct ChoiceCase {
   std::string name;
