@@ -20,7 +20,7 @@ Randomizer::Changes Randomizer::choose(int64_t block, bool immediate, std::optio
   std::array<int, bells::kGroupCount> candidates{};
   int candidateCount = 0;
   for (int g = 0; g < bells::kGroupCount; ++g) {
-    if (groups.bells[g] == 0 || (!immediate && !groups.enabled[g]) || (onlyGroup && *onlyGroup != g)) continue;
+    if (groups.counts[g] == 0 || (!immediate && !groups.enabled[g]) || (onlyGroup && *onlyGroup != g)) continue;
     if (fittingCount(g, groups) > 0) candidates[candidateCount++] = g;
   }
   Changes changes;
@@ -42,7 +42,7 @@ Randomizer::Changes Randomizer::choose(int64_t block, bool immediate, std::optio
 
 bool Randomizer::fits(const Pattern& pattern, int group, const Groups& groups) const {
   const Pattern* current = groups.now[group];
-  return pattern.group == group && pattern.count <= groups.bells[group] && !(current && pattern.id == current->id);
+  return pattern.group == group && pattern.count <= groups.counts[group] && !(current && pattern.id == current->id);
 }
 
 int Randomizer::fittingCount(int group, const Groups& groups) const {

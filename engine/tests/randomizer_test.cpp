@@ -48,7 +48,7 @@ Pattern pattern(double id, int group, int count = 1) { return Pattern{id, group,
 struct ChoiceCase {
   std::string name;
   std::vector<Pattern> pool;
-  bells::Counts bells;
+  bells::Counts counts;
   std::array<bool, 3> enabled;
   std::array<int, 3> now;  // id of the sounding pattern, -1: none
   bool immediate;
@@ -66,7 +66,7 @@ TEST_P(RandomChoice, ChangesOnlyGroupsWithAFittingAlternative) {
   for (const auto& p : c.pool) pool.push_back(&p);
   Randomizer randomizer;
   randomizer.setPool(pool);
-  Randomizer::Groups groups{c.bells, c.enabled, {}};
+  Randomizer::Groups groups{c.counts, c.enabled, {}};
   for (int g = 0; g < 3; ++g) groups.now[g] = c.now[g] < 0 ? nullptr : &sounding[g];
 
   std::vector<std::pair<int, double>> changes;

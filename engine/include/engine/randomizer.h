@@ -30,7 +30,7 @@ class Randomizer {
   };
   // What the choice looks at in each group.
   struct Groups {
-    bells::Counts bells;                                 // bells assigned
+    bells::Counts counts;                                // bells assigned
     std::array<bool, bells::kGroupCount> enabled;        // switched on
     std::array<const Pattern*, bells::kGroupCount> now;  // sounding, or null
   };
