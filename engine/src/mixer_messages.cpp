@@ -24,7 +24,7 @@ Refusal checkPattern(const PatternMessage& pattern) {
 }
 
 Refusal checkTake(const TakeMessage& take) {
-  if (!(take.length >= 0 && take.length <= kMaxTakeLength)) return "take length must be from 0 to 10000000 beats";
+  if (!(take.length >= 0 && take.length <= kMaxBeat)) return "take length must be from 0 to 10000000 beats";
   return nullptr;
 }
 

@@ -6,12 +6,6 @@
 #include "engine/beat_grid.h"
 
 namespace velarin {
-namespace {
-
-constexpr double kMaxPatternBeat = 10'000'000;
-
-}  // namespace
-
 void MixerTransport::setTempo(double tempo) {
   anchor();
   tempo_ = tempo;
@@ -23,7 +17,7 @@ void MixerTransport::load(std::optional<Take> take) {
 }
 
 void MixerTransport::moveTo(double beat) {
-  const double end = take_ && mode_ == Mode::kTake ? take_->length : kMaxPatternBeat;
+  const double end = take_ && mode_ == Mode::kTake ? take_->length : kMaxBeat;
   beat_ = std::isnan(beat) ? 0 : std::clamp(beat, 0.0, end);
   anchor();
   // On a sixteenth that sixteenth plays next; between two, nothing until the next one.

@@ -10,6 +10,9 @@ namespace velarin {
 // One randomizer block, the length of every shipped pattern and the positions of a group
 // without one.
 inline constexpr double kBlockBeats = 32;
+// The furthest the clock goes, in patterns and in the longest take: far inside what whole
+// sixteenths can count.
+inline constexpr double kMaxBeat = 10'000'000;
 // Simultaneous strikes and sixteenth boundaries.
 inline constexpr double kBeatTolerance = 0.0000001;
 // A pattern event on the sixteenth being played.

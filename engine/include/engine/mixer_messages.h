@@ -60,9 +60,8 @@ struct ArrangementMessage {
   bool randomEnabled = false;
 };
 
-// Bounds that keep the clock's beat far inside what whole sixteenths can count.
+// The fastest tempo the mixer takes, in beats per minute.
 inline constexpr double kMaxTempo = 1000;
-inline constexpr double kMaxTakeLength = 10'000'000;
 
 // "pool[2]": the name of a list's entry in the lines of what was left out.
 std::string entryName(std::string_view list, std::size_t index);
