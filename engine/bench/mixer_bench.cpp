@@ -31,8 +31,7 @@ void MixerBlock(benchmark::State& state) {
   const int voices = static_cast<int>(state.range(0));
   Mixer mixer(kRate);
   mixer.setSamples(sounds());
-  for (int g = 0; g < bells::kGroupCount; ++g)
-    mixer.setPattern(g, Pattern{static_cast<double>(g), static_cast<double>(g), 0, 32, {}});
+  for (int g = 0; g < bells::kGroupCount; ++g) mixer.setPattern(g, Pattern{static_cast<double>(g), g, 0, 32, {}});
   mixer.start(std::nullopt, 0);
   std::vector<float> left(kBlock);
   std::vector<float> right(kBlock);

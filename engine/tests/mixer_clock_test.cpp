@@ -5,6 +5,7 @@
 #include <ostream>
 #include <tuple>
 
+#include "engine/mixer_inbox.h"
 #include "mixer_fixture.h"
 #include "param_names.h"
 
@@ -32,8 +33,7 @@ struct Rendered {
 
 Pattern busy(double id, int group, int voices) {
   std::vector<PatternEvent> events;
-  for (int s = 0; s < 128; s += 1 + s % 3)
-    events.push_back({s / 4.0, static_cast<double>(s % voices + 1), 1 - s / 256.0});
+  for (int s = 0; s < 128; s += 1 + s % 3) events.push_back({s / 4.0, s % voices + 1, 1 - s / 256.0});
   return patternOf(id, group, std::move(events), voices);
 }
 
@@ -57,8 +57,7 @@ Rendered renderIn(Material material, int block) {
     mixer.start(std::nullopt, 0);
   } else {
     Take take{40, {}};
-    for (int i = 0; i < 300; ++i)
-      take.events.push_back({i * 0.1307, static_cast<double>(i * 7 % 15), 0.5 + (i % 5) * 0.1});
+    for (int i = 0; i < 300; ++i) take.events.push_back({i * 0.1307, i * 7 % 15, 0.5 + (i % 5) * 0.1});
     take.events.push_back({3.25, 4, 1});  // two at once
     mixer.record(1);
     mixer.start(std::move(take), 0.5);
@@ -68,7 +67,7 @@ Rendered renderIn(Material material, int block) {
   run.left.resize(kBlockFrames);
   run.right.resize(kBlockFrames);
   for (int done = 0; done < kBlockFrames; done += block) {
-    if (done == kCommandFrame) mixer.configure({.master = 1, .volumes = std::array<double, 3>{0.2, 1, 0.5}});
+    if (done == kCommandFrame) mixer.configure({.master = 1, .volumes = {0.2, 1.0, 0.5}});
     const int n = std::min(block, kBlockFrames - done);
     mixer.render(std::span(run.left).subspan(done, n), std::span(run.right).subspan(done, n));
   }
@@ -142,33 +141,33 @@ TEST_P(ClockAfter, RunsOnFromWhereItStands) {
   EXPECT_NEAR(mixer.beat(), c.beatAfter, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mixer, ClockAfter,
-                         ::testing::Values(JumpCase{"tempo_120", [](Mixer& m) { m.configure({.tempo = 120}); }, 8000,
-                                                    3},
-                                           JumpCase{"bad_tempo", [](Mixer& m) { m.configure({.tempo = -1}); }, 8000, 2},
-                                           JumpCase{"seek_10", [](Mixer& m) { m.seek(10); }, 8000, 11},
-                                           JumpCase{"arrangement_wraps_the_take",
-                                                    [](Mixer& m) {
-                                                      Arrangement arrangement;
-                                                      arrangement.take = Take{0.75, {}};
-                                                      m.arrange(std::move(arrangement));
-                                                    },
-                                                    2000, 0.5},
-                                           JumpCase{"pause_then_record",
-                                                    [](Mixer& m) {
-                                                      m.pause();
-                                                      m.record(1);
-                                                    },
-                                                    8000, 2},
-                                           JumpCase{"pause_then_resume",
-                                                    [](Mixer& m) {
-                                                      m.pause();
-                                                      std::vector<float> standing(8000);
-                                                      m.render(standing, {});
-                                                      m.start(std::nullopt, m.beat());
-                                                    },
-                                                    8000, 2}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Mixer, ClockAfter,
+    ::testing::Values(JumpCase{"tempo_120", [](Mixer& m) { m.configure({.tempo = 120}); }, 8000, 3},
+                      JumpCase{"bad_tempo", [](Mixer& m) { MixerInbox(m, nullptr).config({.tempo = -1}); }, 8000, 2},
+                      JumpCase{"seek_10", [](Mixer& m) { m.seek(10); }, 8000, 11},
+                      JumpCase{"arrangement_wraps_the_take",
+                               [](Mixer& m) {
+                                 Arrangement arrangement;
+                                 arrangement.take = Take{0.75, {}};
+                                 m.arrange(std::move(arrangement));
+                               },
+                               2000, 0.5},
+                      JumpCase{"pause_then_record",
+                               [](Mixer& m) {
+                                 m.pause();
+                                 m.record(1);
+                               },
+                               8000, 2},
+                      JumpCase{"pause_then_resume",
+                               [](Mixer& m) {
+                                 m.pause();
+                                 std::vector<float> standing(8000);
+                                 m.render(standing, {});
+                                 m.start(std::nullopt, m.beat());
+                               },
+                               8000, 2}),
+    [](const auto& info) { return info.param.name; });
 
 // --- Ten minutes ----------------------------------------------------------------------------
 

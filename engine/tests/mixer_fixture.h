@@ -52,12 +52,19 @@ inline SoundSet constantSounds(double rate, double seconds, float value) {
   return sounds;
 }
 
-inline Pattern patternOf(double id, int group, std::vector<PatternEvent> events, double count = 1, double length = 32) {
-  return Pattern{id, static_cast<double>(group), count, length, std::move(events)};
+// Every bell's group, as a configuration update carries it.
+inline std::array<std::optional<int>, bells::kBellCount> assignOf(const bells::Assign& assign) {
+  std::array<std::optional<int>, bells::kBellCount> entries;
+  std::copy(assign.begin(), assign.end(), entries.begin());
+  return entries;
+}
+
+inline Pattern patternOf(double id, int group, std::vector<PatternEvent> events, int count = 1, double length = 32) {
+  return Pattern{id, group, count, length, std::move(events)};
 }
 
 // A pattern that strikes `local` on every sixteenth.
-inline Pattern everySixteenth(double id, int group, double local = 1) {
+inline Pattern everySixteenth(double id, int group, int local = 1) {
   std::vector<PatternEvent> events;
   for (int s = 0; s < 128; ++s) events.push_back({s / 4.0, local, 1});
   return patternOf(id, group, std::move(events), local);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <tuple>
 
+#include "engine/mixer_inbox.h"
 #include "mixer_fixture.h"
 
 namespace velarin::testing {
@@ -15,7 +16,15 @@ constexpr double kNan = NAN;
 constexpr double kRate = 8000;
 constexpr int kPlayedFrames = 4 * 8000;  // almost 5 beats at the default tempo
 
-class Input : public MixerTest {};
+class Input : public MixerTest {
+ protected:
+  MixerInbox inbox{mixer, &sink};
+};
+
+PatternMessage messageOf(double id, double group, std::vector<PatternEventMessage> events, double count = 1,
+                         double length = 32) {
+  return PatternMessage{id, group, count, length, std::move(events)};
+}
 
 // --- A bad entry is left out, the rest applies -------------------------------------------
 
@@ -30,15 +39,15 @@ struct Played {
 };
 
 // Busy patterns on every sixteenth, walking through `voices` voices with falling velocity.
-Pattern busy(double id, int group, int voices) {
-  std::vector<PatternEvent> events;
+PatternMessage busy(double id, int group, int voices) {
+  std::vector<PatternEventMessage> events;
   for (int s = 0; s < 16; ++s) events.push_back({s / 4.0, static_cast<double>(s % voices + 1), 1 - 0.05 * s});
-  return patternOf(id, group, std::move(events), voices);
+  return messageOf(id, group, std::move(events), voices);
 }
 
 // Every bell has a sound of its own and every group plays, placed apart in stereo, so a
 // tempo, level, switch, assignment or event that changed shows in what is played.
-Played play(const std::function<void(Mixer&)>& commands) {
+Played play(const std::function<void(MixerInbox&)>& commands) {
   Capture sink;
   Mixer mixer(kRate, &sink);
   SoundSet sounds;
@@ -48,11 +57,12 @@ Played play(const std::function<void(Mixer&)>& commands) {
       sounds[bell][i] = static_cast<float>(std::sin(0.02 * (bell + 1) * static_cast<double>(i)));
   }
   mixer.setSamples(std::move(sounds));
-  mixer.configure({.stereo = true});
-  mixer.setPattern(0, busy(100, 0, 3));
-  mixer.setPattern(1, busy(101, 1, 7));
-  mixer.setPattern(2, busy(102, 2, 5));
-  commands(mixer);
+  MixerInbox inbox(mixer, &sink);
+  inbox.config({.stereo = true});
+  inbox.pattern(0, busy(100, 0, 3));
+  inbox.pattern(1, busy(101, 1, 7));
+  inbox.pattern(2, busy(102, 2, 5));
+  commands(inbox);
 
   Played played;
   played.left.resize(kPlayedFrames);
@@ -78,7 +88,7 @@ Played play(const std::function<void(Mixer&)>& commands) {
   return ::testing::AssertionSuccess();
 }
 
-using Commands = std::function<void(Mixer&)>;
+using Commands = std::function<void(MixerInbox&)>;
 
 struct DroppedEntryCase {
   std::string name;
@@ -90,44 +100,45 @@ struct DroppedEntryCase {
 void PrintTo(const DroppedEntryCase& c, std::ostream* out) { *out << c.name; }
 
 Commands startPatterns(Commands first) {
-  return [first](Mixer& m) {
+  return [first](MixerInbox& m) {
     first(m);
     m.start(std::nullopt, 0);
   };
 }
 
-DroppedEntryCase configCase(std::string name, ConfigUpdate bad, ConfigUpdate clean, std::string line) {
-  return {std::move(name), startPatterns([bad](Mixer& m) { m.configure(bad); }),
-          startPatterns([clean](Mixer& m) { m.configure(clean); }), std::move(line)};
+DroppedEntryCase configCase(std::string name, ConfigMessage bad, ConfigMessage clean, std::string line) {
+  return {std::move(name), startPatterns([bad](MixerInbox& m) { m.config(bad); }),
+          startPatterns([clean](MixerInbox& m) { m.config(clean); }), std::move(line)};
 }
 
-DroppedEntryCase patternCase(std::string name, Pattern bad, Pattern clean, std::string line) {
-  return {std::move(name), startPatterns([bad](Mixer& m) { m.setPattern(1, bad); }),
-          startPatterns([clean](Mixer& m) { m.setPattern(1, clean); }), std::move(line)};
+DroppedEntryCase patternCase(std::string name, PatternMessage bad, PatternMessage clean, std::string line) {
+  return {std::move(name), startPatterns([bad](MixerInbox& m) { m.pattern(1, bad); }),
+          startPatterns([clean](MixerInbox& m) { m.pattern(1, clean); }), std::move(line)};
 }
 
 // The pool is taken at once by a "change now" of every group.
-DroppedEntryCase poolCase(std::string name, std::vector<Pattern> bad, std::vector<Pattern> clean, std::string line) {
-  const auto use = [](std::vector<Pattern> pool) {
-    return startPatterns([pool](Mixer& m) {
-      m.setRandom(true, pool);
+DroppedEntryCase poolCase(std::string name, std::vector<PatternMessage> bad, std::vector<PatternMessage> clean,
+                          std::string line) {
+  const auto use = [](std::vector<PatternMessage> pool) {
+    return startPatterns([pool](MixerInbox& m) {
+      m.random(true, pool);
       m.randomNow(std::nullopt);
     });
   };
   return {std::move(name), use(std::move(bad)), use(std::move(clean)), std::move(line)};
 }
 
-DroppedEntryCase takeCase(std::string name, Take bad, Take clean, std::string line) {
-  return {std::move(name), [bad](Mixer& m) { m.start(bad, 0); }, [clean](Mixer& m) { m.start(clean, 0); },
+DroppedEntryCase takeCase(std::string name, TakeMessage bad, TakeMessage clean, std::string line) {
+  return {std::move(name), [bad](MixerInbox& m) { m.start(bad, 0); }, [clean](MixerInbox& m) { m.start(clean, 0); },
           std::move(line)};
 }
 
 // Sent at the start of playback in patterns mode.
-DroppedEntryCase arrangementCase(std::string name, Arrangement bad, Arrangement clean, std::string line) {
-  const auto use = [](Arrangement arrangement) {
-    return [arrangement](Mixer& m) {
+DroppedEntryCase arrangementCase(std::string name, ArrangementMessage bad, ArrangementMessage clean, std::string line) {
+  const auto use = [](ArrangementMessage arrangement) {
+    return [arrangement](MixerInbox& m) {
       m.start(std::nullopt, 0);
-      m.arrange(arrangement);
+      m.arrangement(ArrangementMessage(arrangement));
     };
   };
   return {std::move(name), use(std::move(bad)), use(std::move(clean)), std::move(line)};
@@ -140,36 +151,36 @@ const Bells kFourSmall{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
 constexpr const char* kBadTempo = "tempo ignored: must be above 0 and at most 1000 beats per minute";
 
 // Group 1's pattern with one more event at `at`.
-Pattern middleWith(std::size_t at, PatternEvent extra) {
-  Pattern pattern = busy(7, 1, 4);
+PatternMessage middleWith(std::size_t at, PatternEventMessage extra) {
+  PatternMessage pattern = busy(7, 1, 4);
   pattern.events.insert(pattern.events.begin() + static_cast<std::ptrdiff_t>(at), extra);
   return pattern;
 }
 
-std::vector<Pattern> pool() { return {busy(10, 0, 2), busy(11, 1, 3), busy(12, 2, 4), busy(13, 2, 2)}; }
+std::vector<PatternMessage> pool() { return {busy(10, 0, 2), busy(11, 1, 3), busy(12, 2, 4), busy(13, 2, 2)}; }
 
-std::vector<Pattern> poolWith(std::size_t at, Pattern extra) {
+std::vector<PatternMessage> poolWith(std::size_t at, PatternMessage extra) {
   auto patterns = pool();
   patterns.insert(patterns.begin() + static_cast<std::ptrdiff_t>(at), std::move(extra));
   return patterns;
 }
 
-Pattern withEvents(Pattern pattern, std::vector<PatternEvent> events) {
+PatternMessage withEvents(PatternMessage pattern, std::vector<PatternEventMessage> events) {
   pattern.events = std::move(events);
   return pattern;
 }
 
-const Take kTake{4, {{0, 1, 1}, {0.5, 3, 0.8}, {1.25, 12, 1}, {2, 7, 0.5}}};
+const TakeMessage kTake{4, {{0, 1, 1}, {0.5, 3, 0.8}, {1.25, 12, 1}, {2, 7, 0.5}}};
 
-Take takeWith(std::size_t at, TakeEvent extra) {
-  Take take = kTake;
+TakeMessage takeWith(std::size_t at, TakeEventMessage extra) {
+  TakeMessage take = kTake;
   take.events.insert(take.events.begin() + static_cast<std::ptrdiff_t>(at), extra);
   return take;
 }
 
-Arrangement arrangementOf(ConfigUpdate config, std::optional<Take> take,
-                          std::array<std::optional<Pattern>, 3> patterns) {
-  Arrangement arrangement;
+ArrangementMessage arrangementOf(ConfigMessage config, std::optional<TakeMessage> take,
+                                 std::array<std::optional<PatternMessage>, 3> patterns) {
+  ArrangementMessage arrangement;
   arrangement.config = config;
   arrangement.take = std::move(take);
   arrangement.patterns = std::move(patterns);
@@ -177,8 +188,8 @@ Arrangement arrangementOf(ConfigUpdate config, std::optional<Take> take,
 }
 
 std::vector<DroppedEntryCase> droppedEntryCases() {
-  const Pattern small = busy(20, 0, 2);
-  const Pattern big = busy(22, 2, 3);
+  const PatternMessage small = busy(20, 0, 2);
+  const PatternMessage big = busy(22, 2, 3);
   return {
       // Configuration: a bad field or list entry keeps the mixer's own value.
       configCase("config_tempo_nan", {.tempo = kNan, .master = 0.5}, {.master = 0.5}, kBadTempo),
@@ -205,13 +216,13 @@ std::vector<DroppedEntryCase> droppedEntryCases() {
       patternCase("pattern_event_velocity_nan", middleWith(5, {0.5, 1, kNan}), busy(7, 1, 4),
                   "pattern.events[5] dropped: velocity must be a number"),
       // The randomizer's pool: whole records, and their events.
-      poolCase("pool_group_3", poolWith(1, patternOf(30, 3, {{0, 1, 1}})), pool(),
+      poolCase("pool_group_3", poolWith(1, messageOf(30, 3, {{0, 1, 1}})), pool(),
                "pool[1] dropped: group must be 0, 1 or 2"),
-      poolCase("pool_length_0", poolWith(0, patternOf(30, 1, {{0, 1, 1}}, 1, 0)), pool(),
+      poolCase("pool_length_0", poolWith(0, messageOf(30, 1, {{0, 1, 1}}, 1, 0)), pool(),
                "pool[0] dropped: length must be a positive number of beats"),
-      poolCase("pool_half_count", poolWith(4, patternOf(30, 2, {{0, 1, 1}}, 1.5)), pool(),
+      poolCase("pool_half_count", poolWith(4, messageOf(30, 2, {{0, 1, 1}}, 1.5)), pool(),
                "pool[4] dropped: count must be a whole number of voices"),
-      poolCase("pool_no_id", poolWith(2, patternOf(kNan, 0, {{0, 1, 1}})), pool(),
+      poolCase("pool_no_id", poolWith(2, messageOf(kNan, 0, {{0, 1, 1}})), pool(),
                "pool[2] dropped: not a pattern record (no id)"),
       poolCase("pool_event_voice_0", poolWith(1, withEvents(small, {{0, 0, 1}, {1, 2, 1}})),
                poolWith(1, withEvents(small, {{1, 2, 1}})),
@@ -233,7 +244,7 @@ std::vector<DroppedEntryCase> droppedEntryCases() {
       arrangementCase("arrangement_take_event", arrangementOf({}, takeWith(2, {1, 20, 1}), {}),
                       arrangementOf({}, kTake, {}), "take.events[2] dropped: bell must be a whole number from 0 to 14"),
       arrangementCase(
-          "arrangement_pattern_group_7", arrangementOf({}, std::nullopt, {small, patternOf(31, 7, {}), big}),
+          "arrangement_pattern_group_7", arrangementOf({}, std::nullopt, {small, messageOf(31, 7, {}), big}),
           arrangementOf({}, std::nullopt, {small, std::nullopt, big}), "patterns[1] dropped: group must be 0, 1 or 2"),
       arrangementCase("arrangement_pattern_event",
                       arrangementOf({}, std::nullopt, {small, std::nullopt, withEvents(big, {{0, 1, 1}, {0.5, 0, 1}})}),
@@ -252,7 +263,7 @@ TEST_P(DroppedEntry, OnlyThatEntryIsLeftOutAndItIsNamed) {
   EXPECT_TRUE(clean.logged.empty());
   EXPECT_TRUE(sameSound(bad, clean));
   // The rest of the command did change what is played, so it was applied.
-  EXPECT_FALSE(sameSound(clean, play(startPatterns([](Mixer&) {}))));
+  EXPECT_FALSE(sameSound(clean, play(startPatterns([](MixerInbox&) {}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixer, DroppedEntry, ::testing::ValuesIn(droppedEntryCases()),
@@ -263,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Mixer, DroppedEntry, ::testing::ValuesIn(droppedEntryCa
 TEST_F(Input, BadOrderFallsBackToTheNaturalOrder) {
   mixer.setSamples(constantSounds(rate, 0.1, 1));
   auto order = std::array<double, 15>{13, 14, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1};
-  mixer.configure({.order = order});
+  inbox.config({.order = order});
   mixer.setPattern(2, patternOf(1, 2, {{0, 1, 1}}));
   mixer.start(std::nullopt, 0);
   render(1);
@@ -271,31 +282,31 @@ TEST_F(Input, BadOrderFallsBackToTheNaturalOrder) {
 }
 
 TEST_F(Input, PatternCommandsWithABadRecordOrGroupAreRefused) {
-  const std::vector<Pattern> bad{
-      patternOf(1, 3, {{0, 1, 1}}),
-      patternOf(1, 0, {{0, 1, 1}}, 1, 0),
-      patternOf(1, 0, {{0, 1, 1}}, 1.5),
-      patternOf(kNan, 0, {{0, 1, 1}}),
+  const std::vector<PatternMessage> bad{
+      messageOf(1, 3, {{0, 1, 1}}),
+      messageOf(1, 0, {{0, 1, 1}}, 1, 0),
+      messageOf(1, 0, {{0, 1, 1}}, 1.5),
+      messageOf(kNan, 0, {{0, 1, 1}}),
   };
-  mixer.setPattern(0, patternOf(7, 0, {{0, 1, 1}}));
+  inbox.pattern(0, messageOf(7, 0, {{0, 1, 1}}));
   const auto reports = sink.all.size();
-  for (const auto& pattern : bad) EXPECT_NE(mixer.setPattern(0, pattern), nullptr);
-  EXPECT_NE(mixer.setPattern(3, patternOf(1, 0, {})), nullptr);
-  EXPECT_NE(mixer.setPattern(kNan, patternOf(1, 0, {})), nullptr);
+  for (const auto& pattern : bad) EXPECT_NE(inbox.pattern(0, pattern), nullptr);
+  EXPECT_NE(inbox.pattern(3, messageOf(1, 0, {})), nullptr);
+  EXPECT_NE(inbox.pattern(kNan, messageOf(1, 0, {})), nullptr);
   EXPECT_EQ(mixer.pattern(0)->id, 7);
   EXPECT_EQ(sink.all.size(), reports);
   EXPECT_TRUE(sink.logged.empty());
 }
 
 TEST_F(Input, TakesWithABadLengthAreRefusedWithoutStarting) {
-  const std::vector<Take> bad{{kNan, {}}, {-1, {}}, {1e300, {}}};
+  const std::vector<TakeMessage> bad{{kNan, {}}, {-1, {}}, {1e300, {}}};
   for (const auto& take : bad) {
-    EXPECT_NE(mixer.start(take, 0), nullptr);
+    EXPECT_NE(inbox.start(take, 0), nullptr);
     EXPECT_FALSE(mixer.playing());
-    Arrangement arrangement;
+    ArrangementMessage arrangement;
     arrangement.take = take;
     arrangement.config.tempo = 100;
-    EXPECT_NE(mixer.arrange(std::move(arrangement)), nullptr);
+    EXPECT_NE(inbox.arrangement(std::move(arrangement)), nullptr);
   }
   mixer.report();
   EXPECT_EQ(sink.all.back().as<StateReport>()->tempo, 72);
@@ -305,7 +316,7 @@ TEST_F(Input, TakesWithABadLengthAreRefusedWithoutStarting) {
 
 TEST_F(Input, UnsortedTakeEventsPlayInBeatOrder) {
   mixer.setSamples(constantSounds(rate, 0.1, 1));
-  mixer.start(Take{8, {{1, 3, 1}, {0.5, 2, 1}, {0, 1, 1}}}, 0);
+  inbox.start(TakeMessage{8, {{1, 3, 1}, {0.5, 2, 1}, {0, 1, 1}}}, 0);
   renderToBeat(1.5);
   std::vector<int> bells;
   for (const auto* s : strikes()) bells.push_back(s->bell);
@@ -327,20 +338,20 @@ TEST_F(Input, EmptyOrBrokenSoundsStaySilent) {
   sounds[3].clear();
   sounds[4].assign(100, NAN);
   mixer.setSamples(std::move(sounds));
-  EXPECT_EQ(mixer.hit(3, 1), nullptr);
+  EXPECT_EQ(inbox.hit(3, 1), nullptr);
   EXPECT_TRUE(strikes().empty());
-  EXPECT_EQ(mixer.hit(4, 1), nullptr);
+  EXPECT_EQ(inbox.hit(4, 1), nullptr);
   render(16);
   EXPECT_EQ(left.back(), 0);
 }
 
 TEST_F(Input, HitsAndRecordsWithBadFieldsAreRefused) {
   mixer.setSamples(constantSounds(rate, 0.1, 1));
-  for (const double bell : {-1.0, 15.0, 0.5, kNan}) EXPECT_NE(mixer.hit(bell, 1), nullptr);
-  EXPECT_NE(mixer.hit(0, kNan), nullptr);
-  EXPECT_NE(mixer.record(kNan), nullptr);
+  for (const double bell : {-1.0, 15.0, 0.5, kNan}) EXPECT_NE(inbox.hit(bell, 1), nullptr);
+  EXPECT_NE(inbox.hit(0, kNan), nullptr);
+  EXPECT_NE(inbox.record(kNan), nullptr);
   EXPECT_FALSE(mixer.recording());
-  EXPECT_NE(mixer.randomNow(4.0), nullptr);
+  EXPECT_NE(inbox.randomNow(4.0), nullptr);
   EXPECT_TRUE(strikes().empty());
 }
 

@@ -72,7 +72,7 @@ TEST_F(Randomizer, TurnedOnMidBlockWaitsForTheNextBlock) {
 }
 
 TEST_F(Randomizer, SwitchedOffGroupChangesOnlyOnRequest) {
-  mixer.configure({.enabled = std::array<double, 3>{0, 1, 1}});
+  mixer.configure({.enabled = {false, true, true}});
   mixer.setRandom(true, poolOf({3, 0, 0}));
   mixer.start(std::nullopt, 0);
   renderToBeat(70);
@@ -105,8 +105,7 @@ TEST_F(Randomizer, ChangeNowWhileStoppedChangesEveryGroupAndStrikesNothing) {
 
 TEST_F(Randomizer, GroupsWithoutAlternativesAreNotCandidates) {
   // Small group of 2 bells: a 3-voice pattern does not fit; the others have only their own.
-  auto assign = std::array<double, 15>{-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
-  mixer.configure({.assign = assign});
+  mixer.configure({.assign = assignOf({-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2})});
   auto pool = poolOf({1, 1, 1});
   pool.push_back(patternOf(5, 0, {{0, 3, 1}}, 3));
   mixer.setRandom(false, pool);

@@ -147,6 +147,7 @@ TEST(RecordingLimits, EndsAfterFiveMinutes) {
   EXPECT_FALSE(mixer.recording());
   ASSERT_EQ(sink.of<RecordedReport>().size(), 1u);
   EXPECT_EQ(sink.of<RecordedReport>()[0]->report.audioTime, 299.99);
+  EXPECT_NEAR(sink.of<RecordedReport>()[0]->as<RecordedReport>()->length, 72 * 5, 1e-9);  // five minutes of beats
 }
 
 TEST(RecordingLimits, EndsAt12000Strikes) {
@@ -157,12 +158,16 @@ TEST(RecordingLimits, EndsAt12000Strikes) {
   mixer.setSamples(std::move(sounds));
   mixer.configure({.tempo = 300});
   Take take{200, {}};
-  for (int i = 0; i < 12010; ++i) take.events.push_back({i * 0.01, static_cast<double>(i % 15), 1});
+  for (int i = 0; i < 12010; ++i) take.events.push_back({i * 0.01, i % 15, 1});
   mixer.record(1);
   mixer.start(std::move(take), 0);
   std::vector<float> left(128);
   while (mixer.recording()) mixer.render(left, {});
-  EXPECT_EQ(sink.of<RecordedReport>().at(0)->recorded.size(), 12000u);
+  const auto* recorded = sink.of<RecordedReport>().at(0);
+  ASSERT_EQ(recorded->recorded.size(), 12000u);
+  // The 12,000th strike at beat 119.99 ends the recording after its frame.
+  EXPECT_NEAR(recorded->recorded.back().beat, 119.99, 1e-9);
+  EXPECT_NEAR(recorded->as<RecordedReport>()->length, 119.995, 1e-9);
 }
 
 TEST_F(Transport, SeekIsRefusedWhileRecordingButStillReported) {

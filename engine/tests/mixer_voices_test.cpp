@@ -117,8 +117,8 @@ TEST_F(Voices, StereoPlacesGroupsAndTheBigGroupGetsItsVolume) {
 
 TEST_F(Voices, ManualStrikesIgnoreGroupVolumesAndFollowThePlacement) {
   mixer.setSamples(constantSounds(rate, 1, 1));
-  auto assign = std::array<double, 15>{-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
-  mixer.configure({.volumes = std::array<double, 3>{0.1, 0.1, 0.1}, .assign = assign, .stereo = true});
+  const auto assign = assignOf({-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2});
+  mixer.configure({.volumes = {0.1, 0.1, 0.1}, .assign = assign, .stereo = true});
   render(static_cast<int>(rate));  // let the volumes settle
   mixer.hit(1, 1);
   render(1);
@@ -132,8 +132,8 @@ TEST_F(Voices, ManualStrikesIgnoreGroupVolumesAndFollowThePlacement) {
 
 TEST_F(Voices, ScheduledStrikeOfASilencedBellIsNeitherHeardNorReportedNorRecorded) {
   mixer.setSamples(constantSounds(rate, 1, 1));
-  auto assign = std::array<double, 15>{-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2};
-  mixer.configure({.enabled = std::array<double, 3>{1, 0, 1}, .assign = assign});
+  const auto assign = assignOf({-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2});
+  mixer.configure({.enabled = {true, false, true}, .assign = assign});
   mixer.record(1);
   mixer.start(Take{4, {{0, 0, 1}, {0, 3, 1}}}, 0);
   render(8);

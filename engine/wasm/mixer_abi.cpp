@@ -2,8 +2,9 @@
 //
 // Commands arrive as flat lists of numbers that JavaScript writes into the host's input
 // buffer (mixer_input), with sounds staged beforehand (mixer_stage_sound); mixer_command
-// decodes them and returns null or the refusal's text; the entries it left out are then
-// named at mixer_log, one line each (mixer_log_size bytes). Reports leave through the import
+// reads them into messages, which the mixer's inbox decodes into typed records, and
+// returns null or the refusal's text; the entries it left out are then named at
+// mixer_log, one line each (mixer_log_size bytes). Reports leave through the import
 // env.mixer_report(host), which reads the host's report record (mixer_report_record):
 //   [type, transportId, audioTime, fields...]
 //   state 0:      patternRevision, beat, tempo, 3 positions, playing, recording, peak,
@@ -14,14 +15,17 @@
 //   recorded 4:   recordId, length, event count, address of the events (RecordedEvent)
 // Rendering writes into the host's own channels (mixer_left, mixer_right), sized before
 // audio starts, so mixer_render allocates nothing.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <string>
 
 #include "abi.h"
 #include "engine/mixer.h"
+#include "engine/mixer_inbox.h"
 
 using namespace velarin;
 
@@ -80,8 +84,8 @@ class Reader {
 
 constexpr Refusal kMalformed = "the command's list of numbers is malformed";
 
-ConfigUpdate readConfig(Reader& in) {
-  ConfigUpdate config;
+ConfigMessage readConfig(Reader& in) {
+  ConfigMessage config;
   if (in.flag())
     config.tempo = in.next();
   else
@@ -108,8 +112,8 @@ ConfigUpdate readConfig(Reader& in) {
   return config;
 }
 
-std::optional<Pattern> readPattern(Reader& in) {
-  Pattern pattern;
+std::optional<PatternMessage> readPattern(Reader& in) {
+  PatternMessage pattern;
   pattern.id = in.next();
   pattern.group = in.next();
   pattern.count = in.next();
@@ -121,8 +125,8 @@ std::optional<Pattern> readPattern(Reader& in) {
   return pattern;
 }
 
-std::optional<Take> readTake(Reader& in) {
-  Take take;
+std::optional<TakeMessage> readTake(Reader& in) {
+  TakeMessage take;
   take.length = in.next();
   const auto events = in.count(3);
   if (!events) return std::nullopt;
@@ -133,10 +137,12 @@ std::optional<Take> readTake(Reader& in) {
 
 class MixerHost final : public ReportSink {
  public:
-  explicit MixerHost(double rate) : mixer(rate, this) {}
+  explicit MixerHost(double rate) : mixer(rate, this), inbox(mixer, this) {}
 
+  // The report's type is its place in Report::body: state 0 ... recorded 4.
   void emit(const Report& report) override {
     record.fill(0);
+    record[0] = static_cast<double>(report.body.index());
     record[1] = static_cast<double>(report.transportId);
     record[2] = report.audioTime;
     std::visit([this](const auto& body) { encode(body); }, report.body);
@@ -155,42 +161,37 @@ class MixerHost final : public ReportSink {
         mixer.setSamples(takeStaged());
         return nullptr;
       case Command::kConfig:
-        mixer.configure(readConfig(in));
-        return nullptr;
+        return inbox.config(readConfig(in));
       case Command::kArrangement:
         return arrange(in);
       case Command::kPattern: {
         const double group = in.next();
-        if (!in.flag()) return mixer.setPattern(group, std::nullopt);
-        auto pattern = readPattern(in);
-        return pattern ? mixer.setPattern(group, std::move(pattern)) : kMalformed;
+        if (!in.flag()) return inbox.pattern(group, std::nullopt);
+        const auto pattern = readPattern(in);
+        return pattern ? inbox.pattern(group, pattern) : kMalformed;
       }
       case Command::kRandom: {
         const bool enabled = in.flag();
-        if (!in.flag()) {
-          mixer.setRandom(enabled, std::nullopt);
-          return nullptr;
-        }
+        if (!in.flag()) return inbox.random(enabled, std::nullopt);
         const auto count = in.count(5);
         if (!count) return kMalformed;
-        std::vector<Pattern> pool;
+        std::vector<PatternMessage> pool;
         for (std::size_t i = 0; i < *count; ++i) {
           auto pattern = readPattern(in);
           if (!pattern) return kMalformed;
           pool.push_back(std::move(*pattern));
         }
-        mixer.setRandom(enabled, std::move(pool));
-        return nullptr;
+        return inbox.random(enabled, pool);
       }
       case Command::kRandomNow: {
         const bool hasGroup = in.flag();
         const double group = in.next();
-        return mixer.randomNow(hasGroup ? std::optional(group) : std::nullopt);
+        return inbox.randomNow(hasGroup ? std::optional(group) : std::nullopt);
       }
       case Command::kStart: {
-        std::optional<Take> take;
+        std::optional<TakeMessage> take;
         if (in.flag() && !(take = readTake(in))) return kMalformed;
-        return mixer.start(std::move(take), in.next());
+        return inbox.start(take, in.next());
       }
       case Command::kSeek:
         mixer.seek(in.next());
@@ -203,10 +204,10 @@ class MixerHost final : public ReportSink {
         return nullptr;
       case Command::kHit: {
         const double bell = in.next();
-        return mixer.hit(bell, in.next());
+        return inbox.hit(bell, in.next());
       }
       case Command::kRecord:
-        return mixer.record(in.next());
+        return inbox.record(in.next());
       case Command::kFinishRecord:
         mixer.finishRecord();
         return nullptr;
@@ -215,6 +216,7 @@ class MixerHost final : public ReportSink {
   }
 
   Mixer mixer;
+  MixerInbox inbox;
   std::vector<double> input;
   SoundSet staged;
   std::vector<float> left;
@@ -230,7 +232,7 @@ class MixerHost final : public ReportSink {
   }
 
   Refusal arrange(Reader& in) {
-    Arrangement arrangement;
+    ArrangementMessage arrangement;
     if (in.flag()) arrangement.samples = takeStaged();
     arrangement.config = readConfig(in);
     if (in.flag() && !(arrangement.take = readTake(in))) return kMalformed;
@@ -238,11 +240,10 @@ class MixerHost final : public ReportSink {
       if (in.flag() && !(pattern = readPattern(in))) return kMalformed;
     }
     arrangement.randomEnabled = in.flag();
-    return mixer.arrange(std::move(arrangement));
+    return inbox.arrangement(std::move(arrangement));
   }
 
   void encode(const StateReport& s) {
-    record[0] = 0;
     record[3] = static_cast<double>(s.patternRevision);
     record[4] = s.beat;
     record[5] = s.tempo;
@@ -257,16 +258,17 @@ class MixerHost final : public ReportSink {
     record[11] = s.peak;
     record[15] = pending;
   }
-  void encode(const StrikeReport& s) { record = {1, record[1], record[2], static_cast<double>(s.bell), s.position}; }
+  void encode(const StrikeReport& s) { fields({static_cast<double>(s.bell), s.position}); }
   void encode(const RandomizedReport& r) {
-    record = {2,    record[1], record[2], static_cast<double>(r.patternRevision), static_cast<double>(r.group),
-              r.id, r.position};
+    fields({static_cast<double>(r.patternRevision), static_cast<double>(r.group), r.id, r.position});
   }
-  void encode(const EndedReport&) { record[0] = 3; }
+  void encode(const EndedReport&) {}
   void encode(const RecordedReport& r) {
     const auto address = static_cast<double>(reinterpret_cast<uintptr_t>(r.events.data()));
-    record = {4, record[1], record[2], r.recordId, r.length, static_cast<double>(r.events.size()), address};
+    fields({r.recordId, r.length, static_cast<double>(r.events.size()), address});
   }
+  // The fields after type, transportId and audioTime.
+  void fields(std::initializer_list<double> values) { std::copy(values.begin(), values.end(), record.begin() + 3); }
 };
 
 std::optional<int64_t> frameOf(double value) {
@@ -335,6 +337,7 @@ ENGINE_EXPORT("mixer_render") void mixer_render(MixerHost* host, uint32_t frames
 ENGINE_EXPORT("mixer_state") void mixer_state(MixerHost* host) { host->mixer.report(); }
 
 ENGINE_EXPORT("mixer_pattern_position") double mixer_pattern_position(MixerHost* host, double group, double beat) {
-  const int g = group == 0 || group == 1 || group == 2 ? static_cast<int>(group) : -1;
+  int g = bells::kNotInUse;  // stays when the group is refused: positions modulo 32
+  decodeGroup(group, g);
   return std::isnan(beat) ? host->mixer.patternPosition(g) : host->mixer.patternPosition(g, beat);
 }

@@ -20,6 +20,8 @@
 
 const COMMANDS = ['samples', 'config', 'arrangement', 'pattern', 'random', 'randomNow', 'start', 'seek', 'pause', 'stop', 'hit', 'record', 'finishRecord'];
 const COMMAND_KINDS = new Map(COMMANDS.map((type, kind) => [type, kind]));
+// A report's type is its number in the report record.
+const REPORTS = ['state', 'strike', 'randomized', 'ended', 'recorded'];
 const BELLS = 15;
 const GROUPS = [0, 1, 2];
 const REPORT_FIELDS = 16;
@@ -304,8 +306,8 @@ export class Mixer {
 
   #decode(r) {
     const stamp = { transportId: r[1], audioTime: r[2] };
-    switch (r[0]) {
-      case 0:
+    switch (REPORTS[r[0]]) {
+      case 'state':
         return {
           type: 'state',
           patternRevision: r[3],
@@ -319,11 +321,11 @@ export class Mixer {
           pending: GROUPS.filter((g) => (r[15] & (1 << g)) !== 0),
           ...stamp,
         };
-      case 1:
+      case 'strike':
         return { type: 'strike', bell: r[3], position: r[4], ...stamp };
-      case 2:
+      case 'randomized':
         return { type: 'randomized', patternRevision: r[3], group: r[4], id: this.#idOf(r[5]), position: r[6], ...stamp };
-      case 3:
+      case 'ended':
         return { type: 'ended', ...stamp };
       default:
         return { type: 'recorded', recordId: r[3], events: this.#recordedEvents(r[6], r[5]), length: r[4], ...stamp };

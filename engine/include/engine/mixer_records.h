@@ -1,7 +1,7 @@
 #pragma once
-// What the mixer is given (patterns, takes, configuration, sounds) and what it reports.
-// Numbers arrive as JavaScript numbers. The check functions decide what may enter the
-// mixer: a record as a whole (checkPattern, checkTake) and each entry of its lists.
+// The mixer's own records: what it plays (patterns, takes), its configuration and sounds,
+// and what it reports. They hold usable values only: whole numbers are integers, and
+// every record that arrives from the page passes the decoding of mixer_messages.h first.
 
 #include <array>
 #include <cstdint>
@@ -12,45 +12,46 @@
 #include <variant>
 #include <vector>
 
+#include "engine/beat_grid.h"
 #include "engine/bell_model.h"
 
 namespace velarin {
 
 struct PatternEvent {
   double beat = 0;
-  double local = 1;  // voice number inside the group, from 1
+  int local = 1;  // voice number inside the group, from 1
   double velocity = 1;
 };
 
 // A training pattern for one group. `id` is a number standing for the page's pattern id.
 struct Pattern {
   double id = 0;
-  double group = 0;
-  double count = 0;  // voices the pattern needs
-  double length = 32;
+  int group = 0;
+  int count = 0;  // voices the pattern needs
+  double length = kBlockBeats;
   std::vector<PatternEvent> events;
 };
 
 struct TakeEvent {
   double beat = 0;
-  double bell = 0;
+  int bell = 0;
   double velocity = 1;
 };
 
 struct Take {
   double length = 0;
-  std::vector<TakeEvent> events;  // sorted by beat once accepted
+  std::vector<TakeEvent> events;  // sorted by beat
 };
 
-// Each field that is present replaces the mixer's.
+// Each field or entry that is present replaces the mixer's.
 struct ConfigUpdate {
   std::optional<double> tempo{};
   std::optional<double> master{};
-  std::optional<std::array<double, bells::kGroupCount>> volumes{};
-  std::optional<std::array<double, bells::kGroupCount>> enabled{};  // 0 or 1 each
-  std::optional<std::array<double, bells::kBellCount>> assign{};
+  std::array<std::optional<double>, bells::kGroupCount> volumes{};
+  std::array<std::optional<bool>, bells::kGroupCount> enabled{};
+  std::array<std::optional<int>, bells::kBellCount> assign{};
   std::optional<bool> stereo{};
-  std::optional<std::array<double, bells::kBellCount>> order{};  // passes through checkedOrder
+  std::optional<bells::Order> order{};
 };
 
 // Mono buffers by bell index; an empty buffer leaves that bell silent.
@@ -64,35 +65,13 @@ struct Arrangement {
   bool randomEnabled = false;
 };
 
-// Null when the record or entry may enter the mixer, else why not. Messages are for
+// Null when a message or entry may enter the mixer, else why not. Messages are for
 // developers.
 using Refusal = const char*;
 
 // One line for each entry a command left out while it applied the rest, naming the entry
 // by its place in the command: "pool[2].events[0] dropped: beat must be a number".
 using Dropped = std::vector<std::string>;
-
-// Bounds that keep the clock's beat far inside what whole sixteenths can count.
-inline constexpr double kMaxTempo = 1000;
-inline constexpr double kMaxTakeLength = 10'000'000;
-
-// The record's own fields; its events are judged one by one.
-Refusal checkPattern(const Pattern& pattern);
-Refusal checkTake(const Take& take);
-Refusal checkEvent(const PatternEvent& event);
-Refusal checkEvent(const TakeEvent& event);
-// Configuration values, each on its own.
-Refusal checkTempo(double tempo);
-Refusal checkLevel(double level);  // master and group volumes
-Refusal checkSwitch(double on);
-Refusal checkGroup(double group);  // an entry of assign
-
-// Removes the events that may not enter, keeping the order of the rest, and adds a line
-// for each to `dropped`. `where` names the record's place, e.g. "pool[2]." or "".
-void dropBadEvents(std::vector<PatternEvent>& events, std::string_view where, Dropped& dropped);
-void dropBadEvents(std::vector<TakeEvent>& events, std::string_view where, Dropped& dropped);
-// Sorts the events by beat, keeping the order of simultaneous ones.
-void sortEvents(Take& take);
 
 struct RecordedEvent {
   double beat;
@@ -142,7 +121,7 @@ struct Report {
 class ReportSink {
  public:
   virtual void emit(const Report& report) = 0;
-  // The entries a command left out, one line each; called by commands only.
+  // The entries a command left out, one line each; called by the inbox only.
   virtual void log(std::string_view) {}
 
  protected:
