@@ -27,8 +27,8 @@ test: build windows
 	VELARIN_BUILD=$(BUILD) node --test --test-concurrency=1 tests/ launcher/tests/
 	bash scripts/test-windows.sh $(BUILD_WINDOWS) $(JOBS)
 
-bench: build
-	bash bench/run.sh $(BUILD)
+bench: build windows
+	BUILD_WINDOWS=$(BUILD_WINDOWS) bash bench/run.sh $(BUILD)
 
 # Every bank as one WAV and one spectrogram, with a table of each sound's levels.
 listen: build

@@ -2,7 +2,7 @@
 // Edge, saving into a Cyrillic Downloads folder, one instance, the message for another
 // build, idle shutdown, and the updater replacing a running copy or putting it back.
 import assert from 'node:assert/strict';
-import { appendFile, copyFile, mkdir, readFile, readdir, rm } from 'node:fs/promises';
+import { appendFile, copyFile, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import http from 'node:http';
@@ -78,6 +78,19 @@ test('answers identity and serves bundle files with ranges and conditions', asyn
     assert.equal(response.status, c.status, JSON.stringify(c.headers));
     if (c.length !== undefined) assert.equal(body.byteLength, c.length);
   }
+});
+
+test('a Downloads folder that cannot be made: a clear answer, and saving works once it can', async () => {
+  await writeFile(DOWNLOADS.unix, 'a file where the folder should be');
+  try {
+    const refused = await fetch(`${ORIGIN}/api/save?name=a.mp3`, { method: 'POST', headers: GUARD, body: 'x' });
+    assert.equal(refused.status, 500);
+    assert.equal((await refused.text()).trim(), 'Downloads unavailable');
+    assert.equal(await readFile(DOWNLOADS.unix, 'utf8'), 'a file where the folder should be');
+  } finally {
+    await rm(DOWNLOADS.unix);
+  }
+  assert.equal(await answers(), 'Ombrel4');
 });
 
 test('saves a download into the Cyrillic Downloads folder and shows it in Explorer', async () => {
@@ -174,6 +187,31 @@ test('the updater refuses, then closes and replaces a running launcher, and the 
     await serving(updated);
   } finally {
     await updated.stop();
+  }
+});
+
+test('a launcher file in use elsewhere: the updater says so and the installed launcher still runs', async () => {
+  const { installed, newer, target } = await installCopies();
+  const holder = startProgram(path.join(BIN, 'hold_file.exe'), [target]);
+  try {
+    await until(SERVE_TIMEOUT_MS, 'the file to be held', () => readFile(`${installed}.held`).then(() => true, () => {
+      if (!holder.running()) throw new Error(`hold_file ended: ${holder.stderr()}`);
+      return false;
+    }));
+    const update = await runProgram(path.join(BIN, 'updater.exe'), [newer, target, 'close']);
+    assert.equal(update.code, 20);
+    assert.match(update.stdout, /^old executable could not be moved: .+\n$/);
+  } finally {
+    await holder.stop();
+  }
+  assert.deepEqual(await readFile(installed), await readFile(LAUNCHER));
+  assert.deepEqual(await readdir(PROGRAMS.unix), ['Velarin.exe', 'Velarin.exe.held']);
+  await portFree();
+  const still = startProgram(installed);
+  try {
+    await serving(still);
+  } finally {
+    await still.stop();
   }
 });
 
