@@ -8,7 +8,8 @@ foreach(made IN ITEMS launcher/Velarin-bundle.zip tools/icons/app.ico)
   endif()
 endforeach()
 
-add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
+# windows.h without its min and max macros and its rarely used parts, everywhere alike.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 # Shipped without symbols; the programs and the tests that start them share one folder.
 add_link_options(-s)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -1,9 +1,6 @@
 // hold_file PATH
 // Opens the file as a program that has it in use would (others may read it, nobody may
 // write, rename or delete it), writes "<PATH>.held" to say so, and keeps it until killed.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 // After windows.h.
 #include <shellapi.h>

@@ -34,6 +34,17 @@ const serving = (program) => until(SERVE_TIMEOUT_MS, 'the launcher to serve', as
 });
 const portFree = () => until(SERVE_TIMEOUT_MS, 'the port to be free', async () => (await answers()) === null);
 
+// The launcher installed at `file` starts and serves.
+async function assertRuns(file) {
+  await portFree();
+  const program = startProgram(file);
+  try {
+    await serving(program);
+  } finally {
+    await program.stop();
+  }
+}
+
 let launcher;
 let startedAt;
 
@@ -181,13 +192,7 @@ test('the updater refuses, then closes and replaces a running launcher, and the 
   } finally {
     await running.stop();
   }
-  await portFree();
-  const updated = startProgram(installed);
-  try {
-    await serving(updated);
-  } finally {
-    await updated.stop();
-  }
+  await assertRuns(installed);
 });
 
 test('a launcher file in use elsewhere: the updater says so and the installed launcher still runs', async () => {
@@ -206,27 +211,15 @@ test('a launcher file in use elsewhere: the updater says so and the installed la
   }
   assert.deepEqual(await readFile(installed), await readFile(LAUNCHER));
   assert.deepEqual(await readdir(PROGRAMS.unix), ['Velarin.exe', 'Velarin.exe.held']);
-  await portFree();
-  const still = startProgram(installed);
-  try {
-    await serving(still);
-  } finally {
-    await still.stop();
-  }
+  await assertRuns(installed);
 });
 
 test('a swap that fails puts the old launcher back, and it still runs', async () => {
   const { installed, newer } = await installCopies();
-  await portFree();
   // The real transaction with a rename that refuses the swap; 99 is no step, so it runs through.
   const update = await runProgram(path.join(BIN, 'killed_update.exe'), [newer, `${PROGRAMS.windows}\\Velarin.exe`, '99', 'refuse-swap']);
   assert.equal(update.code, 0, update.stdout + update.stderr);
   assert.deepEqual(await readFile(installed), await readFile(LAUNCHER));
   assert.deepEqual(await readdir(PROGRAMS.unix), ['Velarin.exe']);
-  const restored = startProgram(installed);
-  try {
-    await serving(restored);
-  } finally {
-    await restored.stop();
-  }
+  await assertRuns(installed);
 });

@@ -1,8 +1,5 @@
 // Stands in for a program the launcher starts (the browser, the file manager): appends its
 // whole command line, as UTF-8, and a line "---" to "<its own path>.calls", then ends.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <string>
