@@ -7,10 +7,10 @@ const snapshot = { name: 'Звон', bpm: 60, bank: 0, soundSet: { bank: 0, slot
 const state = (audioTime, beat, fields = {}) => ({ type: 'state', audioTime, beat, tempo: 60, recording: true, ...fields });
 const strike = (audioTime, bell) => ({ type: 'strike', audioTime, bell, position: 0 });
 
-// One segment opened at audio time 10 s, fed `reports`; its stored strikes and length.
-function journalOf(reports, sentAt = 10) {
+// One segment, opened after another (`split`) or not, fed `reports`; its strikes and length.
+function journalOf(reports, split = false) {
   const journal = createJournal();
-  journal.open(1, snapshot, sentAt);
+  journal.open(1, snapshot, split);
   for (const report of reports) journal.observe(report);
   const [segment] = journal.segments();
   return { events: segment.events.map(({ beat, bell }) => [beat, bell]), length: segment.length };
@@ -24,14 +24,16 @@ test('the clock of a state report gives the beat at any audio time', () => {
 test('strikes are counted in beats from the report that shows the mixer recording', () => {
   const cases = [
     ['strikes after the start', [state(10, 6), strike(10.5, 3), state(11, 7), strike(12, 4)], [[0.5, 3], [2, 4]], 2],
-    ['a report from before the command, still recording, does not start it', [state(9.9, 5.9), strike(9.95, 1), state(10, 6), strike(11, 2)], [[1, 2]], 1],
     ['a report that shows no recording does not start it', [state(10.2, 6.2, { recording: false }), strike(10.3, 1), state(10.4, 6.4), strike(10.9, 2)], [[0.5, 2]], 0.5],
     ['the tempo of the latest report counts', [state(10, 0), state(11, 1, { tempo: 120 }), strike(12, 5)], [[3, 5]], 3],
     ['a strike of the same block as an earlier report is not before the start', [state(10, 6), state(10.04, 6.04), strike(10.02, 9)], [[0.02, 9]], 0.04],
     ['a pause ends the segment: later strikes are not its own', [state(10, 0), strike(10.5, 1), state(11, 1, { recording: false }), strike(11.5, 2), state(12, 2)], [[0.5, 1]], 0.5],
   ];
-  for (const [name, reports, events, length] of cases) {
-    const result = journalOf(reports);
+  // After another segment: what the mixer reported before it finished that one is not this one's.
+  cases.push(['a split waits for the earlier segment to finish',
+    [state(9.9, 5.9), strike(9.95, 1), state(10, 6, { recording: false }), state(10, 6), strike(11, 2)], [[1, 2]], 1, true]);
+  for (const [name, reports, events, length, split] of cases) {
+    const result = journalOf(reports, split);
     assert.deepEqual(result.events.map(([beat, bell]) => [Math.round(beat * 1e6) / 1e6, bell]), events, name);
     assert.equal(Math.round(result.length * 1e6) / 1e6, length, name);
   }
@@ -39,11 +41,12 @@ test('strikes are counted in beats from the report that shows the mixer recordin
 
 test('a new segment takes the strikes from its start; the old one waits for the mixer, then goes', () => {
   const journal = createJournal();
-  journal.open(1, snapshot, 10);
+  journal.open(1, snapshot);
   journal.observe(state(10, 0));
   journal.observe(strike(10.5, 1));
   journal.stop();
-  journal.open(2, snapshot, 11);
+  journal.open(2, snapshot, true);
+  journal.observe(state(10.9, 0.9));
   journal.observe(strike(10.9, 7));
   journal.observe(state(11.01, 1.01, { recording: false }));
   journal.observe(state(11.02, 1.02));

@@ -12,22 +12,22 @@ export function beatAt(clock, audioTime) {
   return clock.beat + ((audioTime - clock.audioTime) * clock.tempo) / 60;
 }
 
-// `sentAt`: the audio time at which the "record" command left the page; the first state report
-// from then on that shows the mixer recording marks the segment's first beat.
+// The first state report that shows the mixer recording after a segment opens marks its first
+// beat. A segment that follows another without a stop (`split`) waits for the report that
+// shows the earlier one finished: reports still in flight from before belong to that one.
 export function createJournal(segments = []) {
   let active = null;
   let changed = false;
 
   function observeState(report) {
     if (!report.recording) {
-      // Paused or stopped: the mixer has finished the segment.
+      // The earlier segment has finished; or, once started, this one (paused or stopped).
       if (active.start) active = null;
+      else active.split = false;
       return;
     }
-    if (!active.start) {
-      if (report.audioTime < active.sentAt) return;
-      active.start = { beat: report.beat, audioTime: report.audioTime };
-    }
+    if (active.split) return;
+    active.start ??= { beat: report.beat, audioTime: report.audioTime };
     active.clock = { beat: report.beat, audioTime: report.audioTime, tempo: report.tempo };
     active.segment.length = Math.max(active.segment.length, report.beat - active.start.beat);
     changed = true;
@@ -42,10 +42,10 @@ export function createJournal(segments = []) {
   }
 
   return {
-    open(recordId, snapshot, sentAt) {
+    open(recordId, snapshot, split = false) {
       const segment = { recordId, snapshot, events: [], length: 0 };
       segments.push(segment);
-      active = { segment, sentAt, start: null, clock: null };
+      active = { segment, split, start: null, clock: null };
       changed = true;
     },
     // The page asked the mixer to finish: later strikes belong to no segment.

@@ -1,0 +1,130 @@
+// Recording as a user meets it: strikes from the keyboard while the patterns play become a
+// saved take, and a recording cut off by a reload or a crash comes back at the next start.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { servedApp } from '../support/app.mjs';
+import { collectPageErrors, exposeApp } from '../support/browser.mjs';
+import { APP_URL } from '../support/launcher.mjs';
+import { tapMixer } from '../support/mixer-tap.mjs';
+
+const app = servedApp();
+const KEYS = ['KeyA', 'KeyS', 'KeyD', 'KeyQ', 'KeyW', 'KeyE', 'KeyR', 'KeyT'];
+const STRIKE_GAP_MS = 150;
+
+async function openPage(context) {
+  const page = await context.newPage();
+  const errors = collectPageErrors(page);
+  await page.goto(APP_URL);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+  await exposeApp(page);
+  await page.evaluate(tapMixer);
+  return { page, errors };
+}
+
+async function strikeKeys(page, keys) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(STRIKE_GAP_MS);
+  }
+}
+
+// The bells the keys strike: the position in the order, lowest voice first.
+const bellsOf = (page, keys) => page.evaluate((codes) => {
+  const order = window.testApp.s.config.order;
+  const map = ['KeyA', 'KeyS', 'KeyD', 'KeyQ', 'KeyW', 'KeyE', 'KeyR', 'KeyT'];
+  return codes.map((code) => order[map.indexOf(code)]);
+}, keys);
+
+test('eight strikes from the keyboard while the patterns play are saved with the pattern strikes and found in "Записи"', async () => {
+  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const { page, errors } = await openPage(context);
+  await page.click('#play');
+  await page.waitForFunction(() => window.testApp.playback.playing);
+  await page.click('#record');
+  await page.waitForFunction(() => window.testApp.playback.recording);
+  assert.equal(await page.locator('#message').textContent(), 'Идёт запись звучащего звона. Красная кнопка завершит запись.');
+  assert.equal(await page.locator('#record').getAttribute('aria-pressed'), 'true');
+  await strikeKeys(page, KEYS);
+  await page.click('#record');
+  await page.waitForFunction(() => window.testApp.s.saved.length === 1);
+  const { saved, report, loaded, playing, hits } = await page.evaluate(() => ({
+    saved: window.testApp.s.saved[0],
+    report: window.heard.find((r) => r.type === 'recorded'),
+    loaded: window.testApp.session.take,
+    playing: window.testApp.playback.playing,
+    hits: window.sentCommands.filter((c) => c.type === 'hit').map((c) => c.bell),
+  }));
+  assert.deepEqual(hits, await bellsOf(page, KEYS));
+  // The take is the mixer's recording: every strike it heard, the hands' and the patterns'.
+  assert.deepEqual(saved.events, report.events);
+  for (const bell of new Set(hits)) {
+    const struck = hits.filter((b) => b === bell).length;
+    assert.ok(saved.events.filter((e) => e.bell === bell).length >= struck, `bell ${bell}`);
+  }
+  assert.ok(saved.events.length > hits.length + 4, `${saved.events.length} strikes`);
+  assert.deepEqual([saved.name, saved.bpm, saved.bank, saved.length], ['Моя запись', 72, 0, report.length]);
+  assert.deepEqual(saved.soundSet.assign, saved.assign);
+  // The record button paused playback, so the recording became the loaded take.
+  assert.deepEqual([playing, loaded.events.length], [false, saved.events.length]);
+  assert.equal(await page.locator('#message').textContent(), 'Запись сохранена в разделе «Записи».');
+  await page.click('#navToggle');
+  await page.locator('#navigation [data-page="takes"]').click();
+  assert.match(await page.locator('.take-open').first().innerText(), new RegExp(`Моя запись\\s+${saved.events.length} ударов · 72 долей/мин`));
+  assert.equal(await page.evaluate(() => localStorage.getItem('bells-recording-journal')), null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('"● Записать новый звон" records by hand; a recording without strikes saves nothing', async () => {
+  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const { page, errors } = await openPage(context);
+  await page.click('#navToggle');
+  await page.locator('#navigation [data-page="takes"]').click();
+  await page.locator('button', { hasText: '● Записать новый звон' }).click();
+  await page.waitForFunction(() => window.testApp.playback.recording);
+  assert.equal(await page.evaluate(() => window.testApp.session.take.length), 360);
+  await page.click('#record');
+  await page.locator('#message', { hasText: 'В записи пока нет ударов.' }).waitFor();
+  assert.equal(await page.evaluate(() => window.testApp.s.saved.length), 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('strikes made before a reload, or before the page crashed, come back as a recovered take', async () => {
+  for (const end of ['reload', 'crash']) {
+    const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const { page } = await openPage(context);
+    await page.click('#record');
+    await page.waitForFunction(() => window.testApp.playback.recording);
+    await strikeKeys(page, KEYS.slice(0, 5));
+    const bells = await bellsOf(page, KEYS.slice(0, 5));
+    let next = page;
+    if (end === 'reload') {
+      await page.reload();
+    } else {
+      // No page-hide event: only what was written within the last second is there.
+      await page.waitForTimeout(1100);
+      const session = await context.newCDPSession(page);
+      // The crashed page never answers the command.
+      void session.send('Page.crash').catch(() => {});
+      await new Promise((resolve) => page.once('crash', resolve));
+      next = await context.newPage();
+      await next.goto(APP_URL);
+    }
+    await next.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    await exposeApp(next);
+    const saved = await next.evaluate(() => window.testApp.s.saved);
+    assert.equal(saved.length, 1, end);
+    assert.equal(saved[0].name, 'Моя запись · восстановлена', end);
+    assert.deepEqual(saved[0].events.map((e) => e.bell), bells, end);
+    // 150 ms apart at 72 beats per minute: 0.18 beats.
+    const gaps = saved[0].events.slice(1).map((e, i) => e.beat - saved[0].events[i].beat);
+    for (const gap of gaps) assert.ok(gap > 0.1 && gap < 0.4, `${end}: gap ${gap}`);
+    assert.equal(await next.locator('#message').textContent(), 'Незавершённая запись восстановлена и сохранена в разделе «Записи».', end);
+    await next.reload();
+    await next.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    assert.equal(await next.evaluate(() => JSON.parse(localStorage.getItem('ombrel-v4')).saved.length), 1, `${end}: recovered once`);
+    await context.close();
+  }
+});
