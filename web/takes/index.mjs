@@ -104,7 +104,9 @@ export function createTakes({ s, persist, session, playback, audio, sounds, work
     });
     events.onClick('take', (element, index) => {
       const take = s.saved[Number(index)];
-      if (take) loadTake(take, { navigate: true });
+      if (!take) return;
+      loadTake(take, { navigate: true });
+      window.scrollTo({ top: 0 });
     });
     events.onClick('delete', (element, index) => askDelete(Number(index)));
     events.onClick('preset', (element, index) => choosePreset(Number(index)));
