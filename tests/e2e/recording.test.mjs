@@ -128,3 +128,25 @@ test('strikes made before a reload, or before the page crashed, come back as a r
     await context.close();
   }
 });
+
+test('choosing another bank while recording ends the segment: each part is saved with the sounds it was played with', async () => {
+  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const { page, errors } = await openPage(context);
+  await page.click('#record');
+  await page.waitForFunction(() => window.testApp.playback.recording);
+  await strikeKeys(page, ['KeyA', 'KeyS']);
+  await page.selectOption('#sceneBank', '2');
+  await page.locator('#message', { hasText: 'Запись продолжается новым фрагментом' }).waitFor();
+  assert.equal(await page.evaluate(() => window.testApp.playback.recording), true);
+  await strikeKeys(page, ['KeyD', 'KeyQ', 'KeyW']);
+  await page.click('#record');
+  await page.waitForFunction(() => window.testApp.s.saved.length === 2 && !window.testApp.playback.recording);
+  const saved = await page.evaluate(() => window.testApp.s.saved.map((take) => ({
+    bank: take.bank, slotBanks: [...new Set(take.soundSet.slots.map((slot) => slot.bank))], strikes: take.events.length,
+  })));
+  // Newest first: the part after the change, then the part before it.
+  assert.deepEqual(saved, [{ bank: 2, slotBanks: [2], strikes: 3 }, { bank: 0, slotBanks: [0], strikes: 2 }]);
+  assert.equal(await page.evaluate(() => window.testApp.session.take.bank), 2);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
