@@ -99,6 +99,12 @@ test('strikes made before a reload, or before the page crashed, come back as a r
     await page.waitForFunction(() => window.testApp.playback.recording);
     await strikeKeys(page, KEYS.slice(0, 5));
     const bells = await bellsOf(page, KEYS.slice(0, 5));
+    await page.waitForFunction(() => window.heard.filter((r) => r.type === 'strike').length === 5);
+    // The gaps between the strikes as the mixer played them, in beats at 72 per minute.
+    const heardGaps = await page.evaluate(() => {
+      const times = window.heard.filter((r) => r.type === 'strike').map((r) => r.audioTime);
+      return times.slice(1).map((time, i) => ((time - times[i]) * 72) / 60);
+    });
     let next = page;
     if (end === 'reload') {
       await page.reload();
@@ -118,9 +124,8 @@ test('strikes made before a reload, or before the page crashed, come back as a r
     assert.equal(saved.length, 1, end);
     assert.equal(saved[0].name, 'Моя запись · восстановлена', end);
     assert.deepEqual(saved[0].events.map((e) => e.bell), bells, end);
-    // 150 ms apart at 72 beats per minute: 0.18 beats.
     const gaps = saved[0].events.slice(1).map((e, i) => e.beat - saved[0].events[i].beat);
-    for (const gap of gaps) assert.ok(gap > 0.1 && gap < 0.4, `${end}: gap ${gap}`);
+    gaps.forEach((gap, i) => assert.ok(Math.abs(gap - heardGaps[i]) < 1e-6, `${end}: gap ${gap}, heard ${heardGaps[i]}`));
     assert.equal(await next.locator('#message').textContent(), 'Незавершённая запись восстановлена и сохранена в разделе «Записи».', end);
     await next.reload();
     await next.waitForFunction(() => document.documentElement.dataset.ready === 'true');

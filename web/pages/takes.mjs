@@ -3,9 +3,9 @@
 import { COMING_SOON } from '../shell/coming.mjs';
 import { html } from '../shell/html.mjs';
 import { icon } from '../shell/icons.mjs';
+import { TITLE_LIMIT } from '../model/state-defaults.mjs';
 import { pageHead } from './common.mjs';
 
-const TITLE_LIMIT = 140;
 const EMPTY = 'Здесь пока нет записей. Запишите свой звон или загрузите аудио, видео либо .velarin. Готовую запись можно слушать с другим темпом, набором колоколов и громкостью каждой группы.';
 
 function takeLine(take) {

@@ -2,6 +2,7 @@
 // recording. What sounds now (`composition()`) is built here for saving, files and export.
 import { composition as currentComposition, savedWith } from '../model/composition.mjs';
 import { soundSet } from '../model/sound-set.mjs';
+import { TITLE_LIMIT } from '../model/state-defaults.mjs';
 import { clearJournal, keepJournal, readJournal } from './journal-store.mjs';
 import { presetOf, presetSettings, presetsWith } from './presets.mjs';
 import { createRecorder } from './recorder.mjs';
@@ -10,7 +11,6 @@ import { deleteTakeDialog } from './take-dialogs.mjs';
 import { createTakeFiles } from './take-files.mjs';
 import { createTakeLoading } from './take-loading.mjs';
 
-export const TITLE_LIMIT = 140;
 const TAKE_SAVED = 'Запись сохранена.';
 const RECOVERED = 'Незавершённая запись восстановлена и сохранена в разделе «Записи».';
 
@@ -128,12 +128,10 @@ export function createTakes({ s, persist, session, playback, audio, sounds, work
     composition,
     recorded: recorder.recorded,
     observe: journal.observe,
+    // The sound-row switch ends the running segment and goes on in a new one.
     nextSegment: recorder.nextSegment,
     soundsChanged: recorder.soundsChanged,
     keepTrainingView: recorder.keepTrainingView,
-    beginRecording: recorder.beginRecording,
-    queueRecording: recorder.queueRecording,
-    recordingSnapshots: recorder.recordingSnapshots,
     recoverRecordings,
     register,
     listen,

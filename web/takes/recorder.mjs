@@ -7,8 +7,8 @@ import { savedWith } from '../model/composition.mjs';
 import { RECORDING_HELP } from '../stage/index.mjs';
 import { emptyRecordingTake, recordedTake, recordingSnapshot } from './recorded-take.mjs';
 
-export const RECORDING_SAVED = 'Запись сохранена в разделе «Записи».';
-export const NO_STRIKES = 'В записи пока нет ударов. Играйте мышью или клавишами после нажатия красной кнопки.';
+const RECORDING_SAVED = 'Запись сохранена в разделе «Записи».';
+const NO_STRIKES = 'В записи пока нет ударов. Играйте мышью или клавишами после нажатия красной кнопки.';
 const RECORDING_PLAYING = 'Идёт запись звучащего звона. Красная кнопка завершит запись.';
 const SEGMENT_SPLIT = 'Звукоряд изменён без остановки. Запись продолжается новым фрагментом, чтобы сохранить звучание каждого набора.';
 const RECORDING_MANUAL = 'Идёт запись. Нажимайте на колокола или используйте клавиши, указанные под ними. Красная кнопка завершит запись.';
@@ -119,8 +119,6 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
   }
 
   return {
-    beginRecording,
-    queueRecording,
     nextSegment,
     soundsChanged,
     keepTrainingView,
@@ -129,7 +127,5 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
     recordingHelp,
     manualBells,
     toggle: () => (playback.recording ? finishRecording() : beginRecording()),
-    // For the browser tests and the developer tools.
-    recordingSnapshots,
   };
 }
