@@ -149,7 +149,8 @@ listenToFrame({ history: renderer.history });
 listenForPreviousVersion({ s, persist, render: redraw.page });
 bar.listen();
 takes.listen();
-takes.recoverRecordings();
+// A storage that cannot be read holds no recording to bring back.
+takes.recoverRecordings().catch(() => {});
 tempo.listen();
 tempo.registerTempoTool();
 renderer.render();

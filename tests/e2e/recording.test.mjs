@@ -71,7 +71,7 @@ test('eight strikes from the keyboard while the patterns play are saved with the
   await page.click('#navToggle');
   await page.locator('#navigation [data-page="takes"]').click();
   assert.match(await page.locator('.take-open').first().innerText(), new RegExp(`Моя запись\\s+${saved.events.length} ударов · 72 долей/мин`));
-  assert.equal(await page.evaluate(() => localStorage.getItem('bells-recording-journal')), null);
+  assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('bells-recording-journal'))), []);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -120,6 +120,7 @@ test('strikes made before a reload, or before the page crashed, come back as a r
     }
     await next.waitForFunction(() => document.documentElement.dataset.ready === 'true');
     await exposeApp(next);
+    await next.waitForFunction(() => window.testApp.s.saved.length > 0);
     const saved = await next.evaluate(() => window.testApp.s.saved);
     assert.equal(saved.length, 1, end);
     assert.equal(saved[0].name, 'Моя запись · восстановлена', end);
@@ -152,6 +153,29 @@ test('choosing another bank while recording ends the segment: each part is saved
   // Newest first: the part after the change, then the part before it.
   assert.deepEqual(saved, [{ bank: 2, slotBanks: [2], strikes: 3 }, { bank: 0, slotBanks: [0], strikes: 2 }]);
   assert.equal(await page.evaluate(() => window.testApp.session.take.bank), 2);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a window opened while another records leaves that recording alone', async () => {
+  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const { page: first, errors } = await openPage(context);
+  await first.click('#record');
+  await first.waitForFunction(() => window.testApp.playback.recording);
+  await strikeKeys(first, KEYS.slice(0, 3));
+  await first.waitForTimeout(1100);
+  const { page: second } = await openPage(context);
+  await second.waitForTimeout(500);
+  assert.deepEqual(await second.evaluate(() => window.testApp.s.saved), []);
+  await first.bringToFront();
+  await first.click('#record');
+  await first.waitForFunction(() => window.testApp.s.saved.length === 1);
+  assert.equal(await first.evaluate(() => window.testApp.s.saved[0].name), 'Моя запись');
+  await second.reload();
+  await second.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+  await exposeApp(second);
+  await second.waitForTimeout(500);
+  assert.deepEqual(await second.evaluate(() => window.testApp.s.saved.map((take) => take.name)), ['Моя запись']);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -3,7 +3,7 @@
 import { composition as currentComposition, savedWith } from '../model/composition.mjs';
 import { soundSet } from '../model/sound-set.mjs';
 import { TITLE_LIMIT } from '../model/state-defaults.mjs';
-import { clearJournal, keepJournal, readJournal } from './journal-store.mjs';
+import { createJournalStore } from './journal-store.mjs';
 import { presetOf, presetSettings, presetsWith } from './presets.mjs';
 import { createRecorder } from './recorder.mjs';
 import { createJournal, recoveredTakes } from './recording-journal.mjs';
@@ -20,7 +20,8 @@ const RECOVERED = 'Незавершённая запись восстановл�
 // now-playing panel; `goToPage(page)`.
 export function createTakes({ s, persist, session, playback, audio, sounds, work, transport, tempo, patterns, unloadTake, saveFile, message, dialog, closeDialog, redraw, goToPage }) {
   const journal = createJournal();
-  const flush = keepJournal(journal);
+  const journalStore = createJournalStore();
+  const flush = journalStore.keep(journal);
   const { loadTake } = createTakeLoading({ s, persist, session, playback, transport, tempo, redraw, goToPage });
   const recorder = createRecorder({
     s, persist, session, playback, audio, loadSounds: sounds.loadCurrent, work, transport, tempo, message, dialog, closeDialog, journal, flush, redraw, goToPage,
@@ -80,15 +81,18 @@ export function createTakes({ s, persist, session, playback, audio, sounds, work
     redraw.page();
   }
 
-  // A recording cut off when the page last closed comes back as saved takes.
-  function recoverRecordings() {
-    const takes = recoveredTakes(readJournal());
+  // A recording cut off when its page closed comes back as saved takes; the journal goes only
+  // once they are stored.
+  async function recoverRecordings() {
+    const journals = await journalStore.leftBehind();
+    const takes = journals.flatMap(({ segments }) => recoveredTakes(segments));
     if (takes.length > 0) {
       for (const take of takes) s.saved = savedWith(s.saved, take);
       persist();
       message(RECOVERED);
+      if (s.page === 'takes') redraw.page();
     }
-    clearJournal();
+    for (const { forget } of journals) forget();
   }
 
   function register({ events, actions }) {
