@@ -84,6 +84,10 @@ test('"● Записать новый звон" records by hand; a recording wi
   await page.locator('button', { hasText: '● Записать новый звон' }).click();
   await page.waitForFunction(() => window.testApp.playback.recording);
   assert.equal(await page.evaluate(() => window.testApp.session.take.length), 360);
+  await page.click('#recordHelp');
+  assert.equal(await page.locator('#dialog h2').textContent(), 'Ручной звон');
+  await page.locator('#dialog button', { hasText: 'Звукоряд' }).click();
+  assert.deepEqual(await page.evaluate(() => [window.testApp.s.page, window.testApp.playback.recording]), ['bells', true]);
   await page.click('#record');
   await page.locator('#message', { hasText: 'В записи пока нет ударов.' }).waitFor();
   assert.equal(await page.evaluate(() => window.testApp.s.saved.length), 0);

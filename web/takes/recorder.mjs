@@ -1,11 +1,10 @@
 // Recording: the mixer records every strike on its own clock, segment by segment, and each
 // finished segment comes back as a "recorded" report that becomes a saved take. The page's
 // copy of the running segment's strikes survives a closed page (recording-journal.mjs).
-import { html } from '../shell/html.mjs';
 import { soundSet } from '../model/sound-set.mjs';
 import { savedWith } from '../model/composition.mjs';
-import { RECORDING_HELP } from '../stage/index.mjs';
 import { emptyRecordingTake, recordedTake, recordingSnapshot } from './recorded-take.mjs';
+import { recordingHelpDialog } from './take-dialogs.mjs';
 
 const RECORDING_SAVED = 'Запись сохранена в разделе «Записи».';
 const NO_STRIKES = 'В записи пока нет ударов. Играйте мышью или клавишами после нажатия красной кнопки.';
@@ -108,9 +107,7 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
   }
 
   function recordingHelp() {
-    dialog(html`<h2>Ручной звон</h2>
-      <p>${RECORDING_HELP}</p>
-      <div class="dialog-buttons"><button type="button" class="primary" data-action="manualBells">Звукоряд</button></div>`);
+    dialog(recordingHelpDialog());
   }
 
   function manualBells() {
