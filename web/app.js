@@ -22,7 +22,9 @@ import { createPageRenderer } from './shell/page-renderer.mjs';
 import { listenForPreviousVersion } from './shell/previous-version.mjs';
 import { registerShellControls } from './shell/shell-controls.mjs';
 import { openState } from './shell/state.mjs';
+import { createFileSaving } from './files/index.mjs';
 import { createStage } from './stage/index.mjs';
+import { createTakes } from './takes/index.mjs';
 import { createTraining } from './training/index.mjs';
 import {
   configCommand, createStateReports, createTempoControls, createTransport, createTransportBar, createVisualFrame,
@@ -46,7 +48,14 @@ const redraw = {
   nowPlaying: () => bar.updateNowPlaying(),
 };
 
-const audio = createAudioHost({ timed: (report) => frame.receive(report), transport: () => frame.discardQueued() });
+const audio = createAudioHost({
+  timed(report) {
+    takes.observe(report);
+    frame.receive(report);
+  },
+  recorded: (report) => takes.recorded(report),
+  transport: () => frame.discardQueued(),
+});
 const sounds = createSoundLoader({ s, persist, audio, work, progress, configCommand: () => configCommand(s.config), render: redraw.page });
 const frame = createVisualFrame({
   s,
@@ -79,6 +88,7 @@ const transport = createTransport({
 const training = createTraining({
   s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds: sounds.loadCurrent, transport, tempo, redraw,
   goToPage: (page) => renderer.goToPage(page),
+  leavingTake: () => takes.keepTrainingView(),
 });
 const stage = createStage({
   s, playback, audio, sounds, work, transport, dialogIsOpen,
@@ -87,6 +97,7 @@ const stage = createStage({
   reconcilePatterns: training.reconcilePatterns,
   closeTake: training.closeTake,
   render: redraw.page,
+  soundsChanged: () => takes.soundsChanged(),
 });
 const score = createScore({
   s,
@@ -99,6 +110,14 @@ const score = createScore({
     changeNow: training.changeNow,
     shownPattern: training.shownPattern,
   },
+});
+const files = createFileSaving({ dialog, closeDialog, message });
+const takes = createTakes({
+  s, persist, session, playback, audio, sounds, work, transport, tempo, message, dialog, closeDialog, redraw,
+  patterns: { selectedRecords: () => training.selectedRecords() },
+  unloadTake: training.closeTake,
+  saveFile: files.saveFile,
+  goToPage: (page) => renderer.goToPage(page),
 });
 const bar = createTransportBar({ s, session, playback, transport, tempoControls: tempo, patternName: training.patternName, renderParts: score.renderParts });
 const stateReports = createStateReports({ s, playback, frame, bar, renderParts: score.renderParts });
@@ -117,6 +136,8 @@ registerTransportSettings(events, { s, persist, transport, frame });
 score.register({ events, actions, dialog, configChanged: transport.configChanged });
 training.register({ events, actions });
 stage.register({ events, actions });
+takes.register({ events, actions });
+files.register({ actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -127,6 +148,9 @@ events.listen();
 listenToFrame({ history: renderer.history });
 listenForPreviousVersion({ s, persist, render: redraw.page });
 bar.listen();
+takes.listen();
+// A storage that cannot be read holds no recording to bring back.
+takes.recoverRecordings().catch(() => {});
 tempo.listen();
 tempo.registerTempoTool();
 renderer.render();
@@ -139,4 +163,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, actions, work, message, dialog, closeDialog };

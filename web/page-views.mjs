@@ -18,10 +18,20 @@ export function pageTable({ s, session, playback, score, training }) {
   const stage = (bellsPage) => bellStage(s, { bellsPage, takeLoaded: takeLoaded(), recording: playback.recording });
   const counts = () => countLabel(groupCounts(s.config.assign));
 
+  function takeHeader(take) {
+    const seconds = Math.round((take.length * 60) / s.config.tempo);
+    return {
+      title: s.title || take.name || DEFAULT_TITLE,
+      summary: `${take.events.length} ударов · ${seconds} с`,
+      fromRepertoire: typeof take.repertoireId === 'string' && take.repertoireId !== '',
+      draft: take.draft === true,
+    };
+  }
+
   function scoreView() {
     const take = displayedTake(s.page, session);
     return scorePage({
-      take: take ? { title: s.title || DEFAULT_TITLE, summary: `${counts()} · ${s.config.tempo} долей / мин` } : null,
+      take: take ? takeHeader(take) : null,
       trainingToolbar: training.toolbar(),
       cards: score.cards(),
       pager: s.page === 'training' ? '' : score.pager(),
@@ -44,7 +54,7 @@ export function pageTable({ s, session, playback, score, training }) {
       noneInUse: s.config.assign.every((group) => group === -1),
     }),
     repertoire: () => repertoirePage({ distribution: distributionControl(s) }),
-    takes: () => takesPage({ saved: s.saved, presets: s.presets }),
+    takes: () => takesPage({ title: s.title, loadedName: session.take ? String(session.take.name ?? '') : null, saved: s.saved, presets: s.presets }),
     lessons: learningPage,
     lesson: () => lessonPage({ lesson: s.lesson, takeLoaded: takeLoaded() }),
     history: historyPage,

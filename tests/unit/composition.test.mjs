@@ -94,6 +94,13 @@ test('a file without samples and the older text both read with no samples', () =
   assert.deepEqual(readCompositionFile('BELLS-TAKE-1 0 10 0').samples, []);
 });
 
+test('text that is no composition at all is refused with the damaged-file message', () => {
+  for (const text of ['{"format":', '{ BELLS-TAKE-2 }', `{${'x'.repeat(1000)}`]) {
+    assert.throws(() => readCompositionFile(text), { message: 'Повреждён или не поддерживается файл .velarin' }, text.slice(0, 20));
+  }
+  assert.throws(() => readCompositionFile('RIFF....WAVE'), { message: 'Неизвестный формат записи' });
+});
+
 test('file size: exactly 180 MiB is read, one byte more is refused', () => {
   const limit = 180 * 1024 * 1024;
   assert.doesNotThrow(() => checkFileSize(limit));

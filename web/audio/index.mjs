@@ -4,3 +4,5 @@ export { createAudioHost } from './audio-host.mjs';
 export { visualOutputTime } from './output-clock.mjs';
 export { createSoundLoader } from './sound-loading.mjs';
 export { strikeQueue } from './strike-queue.mjs';
+export { signalTools } from './engine-loader.mjs';
+export { sampleStore } from './sample-store.mjs';

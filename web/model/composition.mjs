@@ -2,7 +2,7 @@
 // written from it and read back. Pure.
 import { GROUP_IDS, groupVoices } from '../bell-groups.mjs';
 import { packSamples, unpackedSamples } from './packed-samples.mjs';
-import { parseTake, TAKE_FORMAT } from './take.mjs';
+import { DAMAGED_FILE, parseTake, TAKE_FORMAT } from './take.mjs';
 
 export const PATTERN_TAKE_LENGTH = 32;
 export const SAVED_LIMIT = 30;
@@ -61,8 +61,16 @@ export function checkFileSize(bytes) {
 
 // The take a file holds, without its `sampleFiles`, and the sample records those carry, all
 // checked: the caller stores the samples and keeps the take, or keeps nothing.
+// Text that is not JSON at all gets the same Russian message as a damaged take, not the JSON
+// reader's English one.
 export function readCompositionFile(text) {
-  const { sampleFiles, ...take } = parseTake(text);
+  let parsed;
+  try {
+    parsed = parseTake(text);
+  } catch (error) {
+    throw error instanceof SyntaxError ? new Error(DAMAGED_FILE) : error;
+  }
+  const { sampleFiles, ...take } = parsed;
   return { take, samples: unpackedSamples(sampleFiles) };
 }
 

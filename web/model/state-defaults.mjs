@@ -9,6 +9,7 @@ export const STORAGE_KEYS = Object.freeze({
 
 export const TRAINING_TEMPO = 72;
 export const DEFAULT_TITLE = 'Мой звон';
+export const TITLE_LIMIT = 140;
 export const MOVEMENTS = Object.freeze(['photo', 'drawn', 'schema']);
 export const NOTATIONS = Object.freeze(['lines', 'music']);
 export const VISUAL_DELAY = Object.freeze({ min: 0, max: 250, fallback: 16 });

@@ -11,7 +11,8 @@ const MAX_LEGACY_STRIKES = 10000;
 // Seconds of the older form become beats at 72 beats per minute.
 const LEGACY_BEATS_PER_SECOND = 1.2;
 
-const damaged = () => new Error('Повреждён или не поддерживается файл .velarin');
+export const DAMAGED_FILE = 'Повреждён или не поддерживается файл .velarin';
+const damaged = () => new Error(DAMAGED_FILE);
 const inRange = (value, low, high) => typeof value === 'number' && Number.isFinite(value) && value >= low && value <= high;
 const isBell = (value) => Number.isInteger(value) && value >= 0 && value < BELL_COUNT;
 

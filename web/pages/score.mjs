@@ -4,14 +4,32 @@
 import { html } from '../shell/html.mjs';
 import { extraSettings } from './extra-settings.mjs';
 
-// `take`: { title, summary } of the displayed take, or null for the training toolbar.
+const DRAFT_NOTE = 'Удары определены автоматически. Сверьте ритм и состав партий с оригиналом; после разбора можно выбрать другой набор звучания.';
+
+// `take`: { title, summary, fromRepertoire, draft } of the displayed take, or null for the
+// training toolbar.
 function toolbar({ take, trainingToolbar }) {
   if (!take) return trainingToolbar;
-  return html`<div class="score-toolbar">
+  return html`<button type="button" class="back-button" data-page="${take.fromRepertoire ? 'repertoire' : 'takes'}">${take.fromRepertoire ? 'К репертуару' : 'К записям'}</button>
+  <div class="score-toolbar">
     <div class="score-title">
       <h1>${take.title}</h1>
       <p class="summary">${take.summary}</p>
     </div>
+  </div>
+  <div class="take-strip${take.draft ? ' is-draft' : ''}">
+    <span class="take-kind">${take.draft ? 'Учебное переложение · черновик' : 'Запись звона'}</span>
+    <button type="button" class="chip" data-action="trainingHome">Учебные рисунки</button>
+  </div>
+  ${take.draft ? html`<p class="draft-note">${DRAFT_NOTE}</p>` : ''}`;
+}
+
+// "↓ Сохранить" keeps what sounds now in the saved list; the preview shows patterns only.
+function pageButtons({ pager }) {
+  if (!pager) return '';
+  return html`<div class="score-buttons">
+    ${pager}
+    <button type="button" class="save-take" data-action="save">↓ Сохранить</button>
   </div>`;
 }
 
@@ -19,7 +37,7 @@ export function scorePage(view) {
   return html`<section class="score-page">
     ${toolbar(view)}
     ${view.cards}
-    ${view.pager}
+    ${pageButtons(view)}
     <details class="settings-block score-view-settings" data-section="view">
       <summary>Звукоряд и вид партитуры</summary>
       <div class="settings-grid">

@@ -7,12 +7,13 @@ import { createLiveStrikes } from './live-strikes.mjs';
 import { createTechniqueView } from './technique-view.mjs';
 
 export { bankPicker } from './bank-picker.mjs';
-export { bellStage } from './bell-stage.mjs';
+export { bellStage, RECORDING_HELP } from './bell-stage.mjs';
 export { distributionControl } from './distribution-picker.mjs';
 
 // `reconcilePatterns()` re-fits the training selection to new group sizes; `closeTake()`
-// returns from a loaded take to the training patterns; `render()` redraws the page.
-export function createStage({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen, movementOf, reconcilePatterns, closeTake, render }) {
+// returns from a loaded take to the training patterns; `render()` redraws the page;
+// `soundsChanged()` is told after a bank has been chosen.
+export function createStage({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen, movementOf, reconcilePatterns, closeTake, render, soundsChanged = () => {} }) {
   const live = createLiveStrikes({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen });
   const technique = createTechniqueView({ s, movementOf });
   const distribution = createDistribution({ s, transport, closeTake, reconcilePatterns, render });
@@ -21,7 +22,10 @@ export function createStage({ s, playback, audio, sounds, work, transport, clear
     events.onStrike((bell) => live.hit(bell));
     events.onKey(live.keyDown);
     events.onClick('toggleBell', (element, value) => distribution.toggleBell(Number(value)));
-    events.onChange(isBankPicker, (element) => sounds.chooseBank(Number(element.value)));
+    events.onChange(isBankPicker, async (element) => {
+      await sounds.chooseBank(Number(element.value));
+      soundsChanged();
+    });
     // The first entry of a picker whose counts are no option has no value: it changes nothing.
     events.onChange((element) => element.id === 'groupDistribution', (element) => {
       if (element.value !== '') distribution.changeDistribution(element.value);

@@ -16,8 +16,9 @@ const NO_FITTING = 'Для стольких колоколов в группе �
 
 // `audio`: the audio host; `loadSounds()` loads the current sounds; `transport`: start, stop
 // and the configuration; `tempo`: the tempo controls; `redraw`: the page, the cards and the
-// now-playing panel; `goToPage(page)`.
-export function createTraining({ s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds, transport, tempo, redraw, goToPage }) {
+// now-playing panel; `goToPage(page)`; `leavingTake()` is told before a loaded take is left for
+// the patterns.
+export function createTraining({ s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds, transport, tempo, redraw, goToPage, leavingTake = () => {} }) {
   const patternRecord = (id) => data.patterns.find((pattern) => pattern.id === id) ?? null;
   const bellsIn = (g) => groupCounts(s.config.assign)[g];
   // The patterns shown over a loaded take, which keeps playing: nothing is sent to the mixer.
@@ -115,6 +116,7 @@ export function createTraining({ s, persist, session, playback, data, audio, wor
   // Without a take the common beat runs on, so a running exercise is not restarted.
   function returnToPatterns() {
     if (session.take) {
+      leavingTake();
       transport.stop();
       closeTake();
       transport.sendConfig();

@@ -121,5 +121,5 @@ export function createTempoControls({ s, persist, session, sendConfig, refresh }
   }
 
   activateTempo(null);
-  return { activateTempo, editTempo, update, listen, registerTempoTool };
+  return { activateTempo, editTempo, tempoSettings: () => ({ ...current.state }), update, listen, registerTempoTool };
 }
