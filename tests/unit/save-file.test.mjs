@@ -82,13 +82,13 @@ test('through the launcher: one capability question, the POST with its guard, th
   assert.deepEqual(seen.messages, []);
 });
 
-test('a reveal the launcher refuses is reported; one that cannot reach it is not', async () => {
+test('a reveal the launcher refuses or that cannot reach it is reported', async () => {
   const refused = host({ answers: { '/api/reveal': new Response('', { status: 404 }) } });
   await refused.actions.revealDownload({ dataset: { downloadId: 'x' } });
   assert.deepEqual(refused.seen.messages, [[REVEAL_FAILED, true]]);
   const unreachable = host({ answers: { '/api/reveal': new TypeError('Failed to fetch') } });
   await unreachable.actions.revealDownload({ dataset: { downloadId: 'x' } });
-  assert.deepEqual(unreachable.seen.messages, []);
+  assert.deepEqual(unreachable.seen.messages, [[REVEAL_FAILED, true]]);
 });
 
 test('a save the launcher refuses fails with the Russian message and shows no dialog', async () => {

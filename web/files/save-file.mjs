@@ -92,7 +92,7 @@ export function createFileSaving({ dialog, closeDialog, message, scope = globalT
   async function reveal(element) {
     const id = element.dataset.downloadId ?? '';
     const response = await scope.fetch(`/api/reveal?id=${encodeURIComponent(id)}`, { method: 'POST', headers: REQUEST_GUARD }).catch(() => null);
-    if (response && !response.ok) message(REVEAL_FAILED, true);
+    if (!response?.ok) message(REVEAL_FAILED, true);
   }
 
   async function share() {
