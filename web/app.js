@@ -2,6 +2,7 @@
 // the features that need them; the features register their actions and listeners; then the
 // first page is drawn, the data files are loaded and the heartbeat starts.
 import { createAudioHost, createSoundLoader } from './audio/index.mjs';
+import { createExport } from './export/index.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
 import { pageTable } from './page-views.mjs';
@@ -102,6 +103,16 @@ const score = createScore({
 });
 const bar = createTransportBar({ s, session, playback, transport, tempoControls: tempo, patternName: training.patternName, renderParts: score.renderParts });
 const stateReports = createStateReports({ s, playback, frame, bar, renderParts: score.renderParts });
+// Until the files feature saves them, exported files go to the browser's own download.
+function downloadFile(name, mime, content) {
+  const url = URL.createObjectURL(new Blob([content], { type: mime }));
+  const link = Object.assign(document.createElement('a'), { href: url, download: name });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+const audioExport = createExport({
+  s, session, audio, loadSounds: sounds.loadCurrent, patterns: training, work, progress, dialog, closeDialog, message, saveFile: downloadFile,
+});
 const renderer = createPageRenderer({
   s,
   session,
@@ -117,6 +128,7 @@ registerTransportSettings(events, { s, persist, transport, frame });
 score.register({ events, actions, dialog, configChanged: transport.configChanged });
 training.register({ events, actions });
 stage.register({ events, actions });
+audioExport.register({ actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
