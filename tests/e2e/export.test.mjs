@@ -137,17 +137,24 @@ test('training patterns for the seconds typed; a take past five minutes and a cr
   await close();
 });
 
-test('a cancelled export stops its worker and saves nothing', async () => {
+test('the worker\'s progress fills the busy bar; a cancel stops the worker and saves nothing', async () => {
   const { page, errors, close } = await openApp();
-  // A worker that never answers, so the cancel is what ends the task.
-  await page.route('**/workers/export.js', (route) => route.fulfill({ contentType: 'text/javascript', body: 'self.onmessage = () => {};' }));
+  let downloads = 0;
+  page.on('download', () => { downloads += 1; });
   await page.click('#exportAudio');
   await page.fill('#exportSeconds', '300');
-  await page.click('[data-action="exportAudio"]');
+  const [worker] = await Promise.all([page.waitForEvent('worker'), page.click('[data-action="exportAudio"]')]);
+  assert.match(worker.url(), /\/workers\/export\.js$/);
+  await page.waitForFunction(() => document.getElementById('busyProgress').value > 0, null, { timeout: 60000 });
+  assert.equal(await page.locator('#busyLabel').textContent(), 'Сохранение звука');
+  const ended = new Promise((resolve) => worker.on('close', resolve));
   await page.locator('#busyCancel').click();
+  await ended;
   await idle(page);
+  assert.deepEqual(page.workers(), []);
   assert.equal(await page.locator('#message').isVisible(), false);
   assert.equal(await page.evaluate(() => document.getElementById('dialog').open), true);
+  assert.equal(downloads, 0);
   assert.deepEqual(errors, []);
   await close();
 });
