@@ -16,8 +16,8 @@ debian_packages=(
   librsvg2-bin pngquant
   # browser tests
   chromium
-  # benchmarks
-  nginx-light wrk libkissfft-dev
+  # benchmarks; ffmpeg decodes exported MP3 in the export tests
+  nginx-light wrk libkissfft-dev lame ffmpeg
   # Windows programs: the posix flavour of mingw-w64 (GCC 12's win32 one has no std::thread),
   # zlib for the target, and wine to run the tests
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64

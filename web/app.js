@@ -2,6 +2,7 @@
 // the features that need them; the features register their actions and listeners; then the
 // first page is drawn, the data files are loaded and the heartbeat starts.
 import { createAudioHost, createSoundLoader } from './audio/index.mjs';
+import { createExport } from './export/index.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
 import { pageTable } from './page-views.mjs';
@@ -121,6 +122,9 @@ const takes = createTakes({
 });
 const bar = createTransportBar({ s, session, playback, transport, tempoControls: tempo, patternName: training.patternName, renderParts: score.renderParts });
 const stateReports = createStateReports({ s, playback, frame, bar, renderParts: score.renderParts });
+const audioExport = createExport({
+  s, session, audio, loadSounds: sounds.loadCurrent, patterns: training, work, progress, dialog, closeDialog, message, saveFile: files.saveFile,
+});
 const renderer = createPageRenderer({
   s,
   session,
@@ -138,6 +142,7 @@ training.register({ events, actions });
 stage.register({ events, actions });
 takes.register({ events, actions });
 files.register({ actions });
+audioExport.register({ actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());

@@ -256,5 +256,23 @@ TEST_F(Transport, ReportsCarryTheTransportIdAndTheAudioTime) {
   EXPECT_EQ(sink.all.back().report.audioTime, 2);
 }
 
+// An export's ring-out: the clock stands, nothing new is struck, and the bells already
+// sounding ring on without a release.
+TEST_F(Transport, HaltStopsTheClockAndLetsTheVoicesRingOn) {
+  mixer.setSamples(constantSounds(rate, 1, 0.1f));
+  mixer.setPattern(0, everySixteenth(1, 0));
+  mixer.start(std::nullopt, 0);
+  renderToBeat(1);
+  const auto struck = strikes().size();
+  const auto beat = mixer.beat();
+  mixer.halt();
+  render(128);
+  EXPECT_FALSE(mixer.playing());
+  EXPECT_EQ(mixer.beat(), beat);
+  EXPECT_EQ(strikes().size(), struck);
+  ASSERT_GT(mixer.voices().size(), 0);
+  for (int i = 0; i < mixer.voices().size(); ++i) EXPECT_FALSE(mixer.voices()[i].release);
+}
+
 }  // namespace
 }  // namespace velarin::testing

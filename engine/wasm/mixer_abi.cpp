@@ -334,6 +334,8 @@ ENGINE_EXPORT("mixer_render") void mixer_render(MixerHost* host, uint32_t frames
   host->mixer.render(std::span(host->left).first(n), std::span(host->right).first(n), frameOf(contextFrame));
 }
 
+ENGINE_EXPORT("mixer_halt") void mixer_halt(MixerHost* host) { host->mixer.halt(); }
+
 ENGINE_EXPORT("mixer_state") void mixer_state(MixerHost* host) { host->mixer.report(); }
 
 ENGINE_EXPORT("mixer_pattern_position") double mixer_pattern_position(MixerHost* host, double group, double beat) {

@@ -41,7 +41,7 @@ function workshop({ title, loadedName }) {
       <button type="button" data-action="save">Сохранить в приложении</button>
       <button type="button" data-action="saveVelarin">↓ Сохранить .velarin</button>
       <button type="button" data-action="openVelarin">↑ Открыть .velarin</button>
-      <button type="button" data-action="export" disabled title="${COMING_SOON}">MP3 / WAV</button>
+      <button type="button" data-action="export">MP3 / WAV</button>
     </div>
     ${loadedName === null ? '' : html`<p class="loaded-take">
       <span>Загружена запись: <strong>${loadedName}</strong></span>

@@ -8,6 +8,7 @@
 //                                     for a command that is bad as a whole
 //   mixer.audioFrame = frame          the audio clock's frame of the next command
 //   mixer.render(left, right, contextFrame)
+//   mixer.halt()                      stops the clock; the sounding bells ring on (export)
 //   mixer.report()                    emits a state report
 //   mixer.patternPosition(g, beat)    beat (default: the current one) modulo g's pattern length
 //   mixer.dispose()
@@ -139,6 +140,10 @@ export class Mixer {
     left.set(mixed.left);
     if (right?.length === frames) right.set(mixed.right);
     this.#rethrowEmitError();
+  }
+
+  halt() {
+    this.#exports.mixer_halt(this.#host);
   }
 
   report() {

@@ -59,6 +59,9 @@ class Mixer {
   void hit(int bell, double velocity);
   void record(double recordId);
   void finishRecord();
+  // Stops the clock and the scheduling without releasing the sounding voices: an export's
+  // ring-out.
+  void halt() { transport_.setPlaying(false); }
 
   // Fills left and, when it has the same length, right. contextFrame is the audio clock's
   // frame of the first output frame; without one the mixer's own frame count stands in.
