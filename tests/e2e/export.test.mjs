@@ -1,7 +1,10 @@
 // Saving what the bells play as WAV and MP3, as a user does it, in headless Chromium against
-// the real launcher: the dialog, the worker the page starts, the file that reaches the download.
+// the real launcher: the dialog, the worker the page starts, the file the launcher saves into
+// the Downloads folder.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { readdir } from 'node:fs/promises';
+import path from 'node:path';
 import { test } from 'node:test';
 
 import { servedApp } from '../support/app.mjs';
@@ -20,7 +23,7 @@ const TAKE = {
 const beatFrame = (beat, rate) => (beat * 60 * rate) / TEMPO;
 
 async function openApp() {
-  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();
   const errors = collectPageErrors(page);
   await page.goto(APP_URL);
@@ -39,13 +42,26 @@ async function loadTake(page, take, { stereo = true } = {}) {
 const dialogText = (page) => page.locator('#dialogBody').innerText();
 const idle = (page) => page.waitForFunction(() => document.getElementById('busy').hidden);
 
-// Opens the dialog from the transport bar, saves in `format` and reads the downloaded file.
+const downloadsFolder = () => path.join(app.sandbox.home, 'Downloads');
+const savedNames = () => readdir(downloadsFolder()).catch(() => []);
+
+// Presses the dialog's save button and returns the one file the launcher saved for it, once
+// the page shows "Файл сохранён".
+async function saveExport(page) {
+  const before = new Set(await savedNames());
+  await page.click('[data-action="exportAudio"]');
+  await idle(page);
+  assert.equal(await page.locator('#dialogBody h2').textContent(), 'Файл сохранён');
+  const added = (await savedNames()).filter((name) => !before.has(name));
+  assert.equal(added.length, 1, `saved ${added}`);
+  return { name: added[0], path: path.join(downloadsFolder(), added[0]) };
+}
+
+// Opens the dialog from the transport bar and saves in `format`.
 async function exportAs(page, format) {
   await page.click('#exportAudio');
   await page.selectOption('#exportFormat', format);
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('[data-action="exportAudio"]')]);
-  await idle(page);
-  return { name: download.suggestedFilename(), path: await download.path() };
+  return saveExport(page);
 }
 
 const soundsInfo = (page) => page.evaluate(() => ({
@@ -67,8 +83,8 @@ test('a take saved as WAV and MP3: its strikes on their beats, the music and the
   const wav = await exportAs(page, 'wav');
   assert.equal(await page.evaluate(() => window.testApp.playback.playing), true, 'live playback goes on');
   assert.equal(await page.locator('#message').textContent(), 'Звуковой файл готов.');
-  assert.equal(await page.evaluate(() => document.getElementById('dialog').open), false);
   assert.equal(wav.name, 'Мой звон.wav');
+  await page.click('#dialogClose');
 
   const { rate, longest } = await soundsInfo(page);
   const { rate: fileRate, channels } = readWav(readFileSync(wav.path));
@@ -83,6 +99,7 @@ test('a take saved as WAV and MP3: its strikes on their beats, the music and the
 
   const mp3 = await exportAs(page, 'mp3');
   assert.equal(mp3.name, 'Мой звон.mp3');
+  await page.click('#dialogClose');
   const decoded = decodeMp3(mp3.path, 2);
   // The codec's own delay (encoder and decoder) shifts every strike alike, by under two frames.
   const delay = onsetNear(decoded, onsets[0]) - onsets[0];
@@ -103,10 +120,10 @@ test('training patterns for the seconds typed; a take past five minutes and a cr
   assert.equal(await page.inputValue('#exportSeconds'), '30');
   await page.fill('#exportSeconds', '2');
   await page.selectOption('#exportFormat', 'wav');
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('[data-action="exportAudio"]')]);
-  await idle(page);
+  const saved = await saveExport(page);
+  await page.click('#dialogClose');
   const { rate, longest } = await soundsInfo(page);
-  const { channels } = readWav(readFileSync(await download.path()));
+  const { channels } = readWav(readFileSync(saved.path));
   assert.equal(channels.length, 1, 'stereo off gives one channel');
   assert.equal(channels[0].length, 5 * rate + Math.min(30 * rate, longest), '2 s become 5');
   assert.ok(peakOf(channels) > 0.05);
@@ -115,8 +132,7 @@ test('training patterns for the seconds typed; a take past five minutes and a cr
   await loadTake(page, long);
   await page.click('#exportAudio');
   assert.match(await dialogText(page), /Длительность: 301 с \+ затухание\./);
-  let downloads = 0;
-  page.on('download', () => { downloads += 1; });
+  const savedBefore = (await savedNames()).length;
   await page.click('[data-action="exportAudio"]');
   await idle(page);
   assert.equal(await page.locator('#message').textContent(), 'Выберите запись до пяти минут.');
@@ -132,15 +148,14 @@ test('training patterns for the seconds typed; a take past five minutes and a cr
   assert.equal(await page.locator('#message').textContent(), 'Не удалось подготовить звуковой файл. Попробуйте снова.');
   assert.equal(await page.evaluate(() => document.getElementById('dialog').open), true);
   assert.deepEqual(await page.evaluate(() => window.testApp.session.take), TAKE);
-  assert.equal(downloads, 0);
+  assert.equal((await savedNames()).length, savedBefore, 'nothing saved');
   assert.deepEqual(errors.filter((text) => !text.includes('boom')), []);
   await close();
 });
 
 test('the worker\'s progress fills the busy bar; a cancel stops the worker and saves nothing', async () => {
   const { page, errors, close } = await openApp();
-  let downloads = 0;
-  page.on('download', () => { downloads += 1; });
+  const savedBefore = (await savedNames()).length;
   await page.click('#exportAudio');
   await page.fill('#exportSeconds', '300');
   const [worker] = await Promise.all([page.waitForEvent('worker'), page.click('[data-action="exportAudio"]')]);
@@ -154,7 +169,7 @@ test('the worker\'s progress fills the busy bar; a cancel stops the worker and s
   assert.deepEqual(page.workers(), []);
   assert.equal(await page.locator('#message').isVisible(), false);
   assert.equal(await page.evaluate(() => document.getElementById('dialog').open), true);
-  assert.equal(downloads, 0);
+  assert.equal((await savedNames()).length, savedBefore, 'nothing saved');
   assert.deepEqual(errors, []);
   await close();
 });
