@@ -1,10 +1,11 @@
 // The mixer starts with the page's default configuration and counts the page's pattern
-// block: the engine's definitions (mixer_defaults.h, the bell model's default assignment,
+// block and furthest beat: the engine's definitions (mixer_defaults.h, the bell model's default assignment,
 // beat_grid.h) are read here as text and compared with the page's.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
+import { MAX_TAKE_LENGTH } from '../../web/audio/mixer-commands.mjs';
 import { PATTERN_BEATS } from '../../web/model/playback.mjs';
 import { defaultConfig } from '../../web/model/state-defaults.mjs';
 
@@ -37,8 +38,11 @@ test('the mixer assigns the bells to groups as the page does', () => {
   assert.deepEqual(valueOf(list), defaultConfig().assign);
 });
 
-test('the mixer counts the pattern block the page counts', () => {
-  const beats = header('beat_grid.h').match(/inline constexpr double kBlockBeats = ([^;]+);/)?.[1];
-  assert.ok(beats, 'kBlockBeats not found');
-  assert.equal(valueOf(beats), PATTERN_BEATS);
+test('the mixer counts the pattern block and the furthest beat the page counts', () => {
+  const grid = header('beat_grid.h');
+  for (const [name, page] of [['kBlockBeats', PATTERN_BEATS], ['kMaxBeat', MAX_TAKE_LENGTH]]) {
+    const value = grid.match(new RegExp(`inline constexpr double ${name} = ([^;]+);`))?.[1];
+    assert.ok(value, `${name} not found`);
+    assert.equal(valueOf(value.replaceAll("'", '')), page, name);
+  }
 });

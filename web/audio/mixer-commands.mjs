@@ -1,11 +1,12 @@
 // Every command leaves the page through checkedCommand, so the mixer only ever receives
 // values it can use. As in the mixer, a bad entry of a list is left out and the rest is
 // sent; a command whose own fields are unusable is not sent at all (null).
-import { BELL_COUNT, checkedOrder } from '../bell-groups.mjs';
+import { BELL_COUNT, checkedOrder, GROUP_IDS } from '../bell-groups.mjs';
 import { validTempo } from '../tempo.mjs';
 
-const GROUP_COUNT = 3;
-const MAX_TAKE_LENGTH = 10_000_000;
+const GROUP_COUNT = GROUP_IDS.length;
+// The furthest beat the mixer's clock goes.
+export const MAX_TAKE_LENGTH = 10_000_000;
 
 const isObject = (value) => typeof value === 'object' && value !== null;
 const isRecord = (value) => isObject(value) && Array.isArray(value.events);

@@ -2,9 +2,9 @@
 // written from it and read back. Pure.
 import { GROUP_IDS, groupVoices } from '../bell-groups.mjs';
 import { packSamples, unpackedSamples } from './packed-samples.mjs';
+import { PATTERN_BEATS } from './playback.mjs';
 import { DAMAGED_FILE, parseTake, TAKE_FORMAT } from './take.mjs';
 
-export const PATTERN_TAKE_LENGTH = 32;
 export const SAVED_LIMIT = 30;
 export const FILE_BYTES_LIMIT = 180 * 1024 * 1024;
 
@@ -45,7 +45,7 @@ export function composition({ take, title, sound, tempo, tempoSettings, enabled,
     format: TAKE_FORMAT,
     name: title,
     ...current,
-    length: PATTERN_TAKE_LENGTH,
+    length: PATTERN_BEATS,
     events: byBeat(patternEvents(patterns, enabled, sound)),
   };
 }
