@@ -1,6 +1,6 @@
 // The mixer starts with the page's default configuration and counts the page's pattern
-// block and furthest beat: the engine's definitions (mixer_defaults.h, the bell model's default assignment,
-// beat_grid.h) are read here as text and compared with the page's.
+// block and furthest beat: the engine's definitions (mixer_defaults.h, the bell model's
+// default assignment, beat_grid.h) are read here as text and compared with the page's.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
