@@ -9,7 +9,6 @@ import { collectPageErrors, exposeApp, seedStoredState, STATE_KEY } from '../sup
 import { APP_URL } from '../support/launcher.mjs';
 
 const app = servedApp();
-const SCREENSHOT = process.env.VELARIN_SCREENSHOTS;
 
 async function openApp(stored) {
   const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
@@ -42,7 +41,6 @@ test('a corrected frequency is saved, survives a reload and is reset to the cata
   assert.match(await page.locator('#dialogBody').innerText(), /Частоты рассчитаны по этим нотам при ля первой октавы 440 Гц/);
   assert.deepEqual((await cells(page, 0)).slice(0, 3).map((text) => text.replace(/\s+/g, ' ')), ['ля♯ вторая октава', 'ля♯', 'эталон']);
   assert.equal(await field(page, 0).inputValue(), '932.3');
-  if (SCREENSHOT) await page.locator('#dialog').screenshot({ path: `${SCREENSHOT}/harmony-dialog.png` });
 
   await field(page, 3).fill('630');
   await page.click('[data-action="saveHarmony"]');
@@ -67,8 +65,10 @@ test('a frequency that is no frequency is refused with a message and nothing is 
   const { page, close } = await openApp();
   await openDialog(page);
   await field(page, 2).fill('700');
-  for (const bad of ['', '0', '-440', '100000', '19.9']) {
-    await field(page, 5).fill(bad);
+  // Typed as a user types; letters never reach a number field's value, which stays empty.
+  for (const bad of ['abc', '', '0', '-440', '100000', '19.9']) {
+    await field(page, 5).fill('');
+    await field(page, 5).pressSequentially(bad);
     await page.click('[data-action="saveHarmony"]');
     await page.waitForFunction(() => document.getElementById('busy').hidden);
     assert.ok(await page.locator('#dialog').evaluate((box) => box.open), `${bad}: the dialog stays`);
@@ -76,10 +76,6 @@ test('a frequency that is no frequency is refused with a message and nothing is 
     assert.equal(await page.evaluate(() => document.activeElement.dataset.harmonyBell), '5', `${bad}: focus`);
     assert.equal((await stored(page)).pitchOverrides, undefined, `${bad}: nothing stored`);
   }
-  // Letters never reach a number field's value: Chromium leaves it empty.
-  await field(page, 5).focus();
-  await page.keyboard.type('abc');
-  assert.equal(await field(page, 5).inputValue(), '');
   await close();
 });
 
