@@ -66,6 +66,14 @@ test('saving stores only values that differ from the catalogue, by bank and bell
   }
 });
 
+test('saving before the catalogue has loaded keeps the shown 440 Hz from becoming corrections', () => {
+  const slots = builtIn(2);
+  const fields = Array(15).fill('440');
+  fields[6] = '500';
+  const saved = savedCorrections(fields, { slots, catalog: {}, overrides: {} }).overrides;
+  assert.deepEqual(saved, { 2: Object.assign(nulls(), { 6: 500 }) });
+});
+
 test('a later slot playing the same bell overwrites an earlier one', () => {
   const slots = builtIn(0);
   slots[4] = { bank: 0, bell: 2 };

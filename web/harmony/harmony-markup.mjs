@@ -1,6 +1,7 @@
 // The dialog "Гармония": each slot's note, octave, quarter-tone name, deviation and frequency,
 // with a field to correct the frequency. Markup from the rows it is given.
 import { html } from '../shell/html.mjs';
+import { NO_PITCH_FIELD_HZ } from '../model/bell-pitch.mjs';
 import { octaveName } from '../model/pitch.mjs';
 
 const FACTORY_NOTE = 'Ноты заводского набора заданы автором курса. Частоты рассчитаны по этим нотам при ля первой октавы 440 Гц. Это нотные ориентиры: измеренные отклонения здесь не приписываются колоколам.';
@@ -8,7 +9,7 @@ const ARCHIVE_NOTE = 'Для архивных наборов показана п
 const QUARTERS_HELP = 'До — ровно; до′ — выше на четверть полутона; до′′ — середина; ′до♯ — ниже до♯ на четверть полутона. При ручном уточнении частоты появляются отклонения в центах: 100 центов = полутон.';
 const OTHER_MODELS = 'Другие модели завода: 4 кг — до третьей октавы; 3000 кг — фа большой октавы. Они приведены для справки и не входят в текущий набор из 15 звуков.';
 const SOUND_UNCHANGED = 'Частота меняет нотную разметку, само звучание остаётся прежним.';
-export const FREQUENCY_FIELD = Object.freeze({ min: 20, max: 12000, step: 0.1, blank: 440 });
+const FREQUENCY_FIELD = Object.freeze({ min: 20, max: 12000, step: 0.1 });
 const NONE = '—';
 
 function deviation(pitch) {
@@ -24,7 +25,7 @@ function noteCell(pitch) {
 }
 
 function row({ label, pitch }, i) {
-  const value = pitch ? pitch.hz.toFixed(1) : FREQUENCY_FIELD.blank;
+  const value = pitch ? pitch.hz.toFixed(1) : NO_PITCH_FIELD_HZ;
   return html`<tr>
     <th scope="row">${label}</th>
     <td>${noteCell(pitch)}</td>

@@ -5,6 +5,8 @@ import { pitchInfo } from './pitch.mjs';
 
 export const PITCH_REFERENCE_VERSION = 4;
 export const INVALID_FREQUENCY = 'Частота должна быть от 20 до 12000 Гц.';
+// What a frequency field shows for a slot without a pitch.
+export const NO_PITCH_FIELD_HZ = 440;
 const BANK_COUNT = 5;
 // A shown value has one decimal, so an unchanged catalogue value is never this far away.
 const SAME_AS_CATALOGUE_HZ = 0.051;
@@ -53,7 +55,8 @@ export function savedCorrections(texts, { slots, catalog, overrides }) {
   values.forEach((hz, i) => {
     const slot = slots[i];
     if (!slot || isSample(slot)) return;
-    const reference = catalogueRow(catalog, slot.bank, slot.bell)?.hz ?? 0;
+    // Without a catalogue row the field showed NO_PITCH_FIELD_HZ: left as it was, it is no correction.
+    const reference = catalogueRow(catalog, slot.bank, slot.bell)?.hz ?? NO_PITCH_FIELD_HZ;
     if (!Array.isArray(next[slot.bank])) next[slot.bank] = emptyList();
     next[slot.bank][slot.bell] = Math.abs(hz - reference) <= SAME_AS_CATALOGUE_HZ ? null : hz;
   });

@@ -31,7 +31,7 @@ function pageButtons({ pager }) {
   return html`<div class="score-buttons">
     ${pager}
     <button type="button" class="save-take" data-action="save">↓ Сохранить</button>
-    <button type="button" class="harmony-button" data-action="harmony">Гармония</button>
+    <button type="button" data-action="harmony">Гармония</button>
   </div>`;
 }
 
