@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import { servedApp } from '../support/app.mjs';
 import { collectPageErrors, exposeApp, seedStoredState, STATE_KEY } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
+import { tapMixer } from '../support/mixer-tap.mjs';
 
 const app = servedApp();
 
@@ -76,6 +77,20 @@ test('a frequency that is no frequency is refused with a message and nothing is 
     assert.equal(await page.evaluate(() => document.activeElement.dataset.harmonyBell), '5', `${bad}: focus`);
     assert.equal((await stored(page)).pitchOverrides, undefined, `${bad}: nothing stored`);
   }
+  await close();
+});
+
+test('the play button of a row strikes that slot\'s bell', async () => {
+  const { page, errors, close } = await openApp();
+  await page.evaluate(tapMixer);
+  // A first strike from a cold start may wait longer for the sounds than a live strike may.
+  await page.evaluate(() => window.testApp.sounds.loadCurrent());
+  await openDialog(page);
+  await page.locator('.harmony-table tbody tr').nth(2).locator('[data-bell]').click();
+  await page.waitForFunction(() => window.sentCommands.some((command) => command.type === 'hit'), null, { timeout: 10000 });
+  assert.deepEqual(await page.evaluate(() => window.sentCommands.filter((c) => c.type === 'hit').map((c) => c.bell)), [2]);
+  assert.ok(await page.locator('#dialog').evaluate((box) => box.open), 'the dialog stays open');
+  assert.deepEqual(errors, []);
   await close();
 });
 
