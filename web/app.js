@@ -3,6 +3,7 @@
 // first page is drawn, the data files are loaded and the heartbeat starts.
 import { createAudioHost, createSoundLoader } from './audio/index.mjs';
 import { createExport } from './export/index.mjs';
+import { createHarmony } from './harmony/index.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
 import { pageTable } from './page-views.mjs';
@@ -125,6 +126,7 @@ const stateReports = createStateReports({ s, playback, frame, bar, renderParts: 
 const audioExport = createExport({
   s, session, audio, loadSounds: sounds.loadCurrent, patterns: training, work, progress, dialog, closeDialog, message, saveFile: files.saveFile,
 });
+const harmony = createHarmony({ s, persist, data, dialog, closeDialog, work, redrawParts: redraw.parts });
 const renderer = createPageRenderer({
   s,
   session,
@@ -143,6 +145,7 @@ stage.register({ events, actions });
 takes.register({ events, actions });
 files.register({ actions });
 audioExport.register({ actions });
+harmony.register({ actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -161,11 +164,14 @@ tempo.registerTempoTool();
 renderer.render();
 
 loadData(data).then((loaded) => {
-  if (loaded) training.reconcilePatterns();
+  if (loaded) {
+    training.reconcilePatterns();
+    harmony.migrate();
+  }
   renderer.render();
   if (!loaded) message(DATA_FAILED_MESSAGE, true);
   document.documentElement.dataset.ready = 'true';
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, actions, work, message, dialog, closeDialog };

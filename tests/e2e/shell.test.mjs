@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { servedApp } from '../support/app.mjs';
-import { collectPageErrors, seedStoredState } from '../support/browser.mjs';
+import { collectPageErrors, seedStoredState, STATE_KEY } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 
 const HEARTBEAT_PERIOD_MS = 10000;
@@ -221,14 +221,16 @@ test('the state survives a reload', async () => {
 
 test('a full local storage shows the storage message and the page keeps working', async () => {
   const { page, errors, close } = await openApp();
-  await page.evaluate(() => {
+  await page.evaluate((stateKey) => {
+    // The start already stored the state; without it the next change must write it whole.
+    localStorage.removeItem(stateKey);
     let key = 0;
     for (const size of [262144, 16384, 1024, 64, 1]) {
       try {
         for (;;) localStorage.setItem(`filler${key++}`, 'x'.repeat(size));
       } catch { /* full at this size: go on with smaller blocks */ }
     }
-  });
+  }, STATE_KEY);
   await page.click('#zoom');
   assert.equal(await page.locator('#message').textContent(), 'Память заполнена. Сохраните записи в .velarin и удалите лишние.');
   assert.equal(await page.locator('#message').getAttribute('class'), 'message error');

@@ -15,6 +15,14 @@ test('pitchInfo names notes, cents and quarter tones', () => {
     { hz: atMidi(71.9), midi: 72, cents: -10, note: 'до', quarter: 'до', octave: 5 },
     { hz: 932.33, midi: 82, cents: 0, note: 'ля♯', quarter: 'ля♯', octave: 5 },
     { hz: 103.83, midi: 44, cents: 0, note: 'соль♯', quarter: 'соль♯', octave: 2 },
+    // The octave turns at C; a half semitone below C4 already counts as C4.
+    { hz: atMidi(59), midi: 59, cents: 0, note: 'си', quarter: 'си', octave: 3 },
+    { hz: atMidi(59.49), midi: 59, cents: 49, note: 'си', quarter: 'си′′', octave: 3 },
+    { hz: atMidi(59.5), midi: 60, cents: -50, note: 'до', quarter: 'си′′', octave: 4 },
+    { hz: atMidi(60.49), midi: 60, cents: 49, note: 'до', quarter: 'до′′', octave: 4 },
+    { hz: atMidi(60.13), midi: 60, cents: 13, note: 'до', quarter: 'до′', octave: 4 },
+    { hz: atMidi(60.88), midi: 61, cents: -12, note: 'до♯', quarter: 'до♯', octave: 4 },
+    { hz: atMidi(23.9), midi: 24, cents: -10, note: 'до', quarter: 'до', octave: 1 },
   ];
   for (const { hz, cents, ...expected } of cases) {
     const info = pitchInfo(hz);
@@ -26,7 +34,7 @@ test('pitchInfo names notes, cents and quarter tones', () => {
 
 test('pitchInfo accepts exactly 20..12000 Hz', () => {
   for (const hz of [20, 12000]) assert.ok(pitchInfo(hz), `${hz}`);
-  for (const hz of [19.9, 12000.1, NaN, Infinity, '440', undefined, null]) assert.equal(pitchInfo(hz), undefined, `${hz}`);
+  for (const hz of [19.9, 12000.1, 0, -440, 100000, NaN, Infinity, '440', undefined, null]) assert.equal(pitchInfo(hz), undefined, `${hz}`);
 });
 
 test('staffPosition counts diatonic steps from the bottom line of each staff', () => {

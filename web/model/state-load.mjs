@@ -1,6 +1,7 @@
 // Reading the stored state at start-up: stored fields over the defaults, then the checks and
 // the one-time migrations, in a fixed order. Pure: text in, a mended state out.
 import { BELL_COUNT, checkedOrder, distributeBells, GROUP_IDS, groupCounts } from '../bell-groups.mjs';
+import { checkedPitchOverrides } from './bell-pitch.mjs';
 import { checkedSlots } from './sound-set.mjs';
 import {
   defaultConfig, defaultState, DEFAULT_TITLE, MOVEMENTS, NOTATIONS, TRAINING_TEMPO, VISUAL_DELAY,
@@ -103,8 +104,9 @@ export function startupState(text) {
     s.grouping312 = true;
   }
 
-  // 5.
+  // 5. Bell sets and pitch corrections.
   if (!Array.isArray(s.bellSets)) s.bellSets = [];
+  if (s.pitchOverrides !== undefined) s.pitchOverrides = checkedPitchOverrides(s.pitchOverrides);
 
   // 6. One-time teaching defaults; later choices of the user stand.
   if (!s.teachingDefaults311) {

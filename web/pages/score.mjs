@@ -24,12 +24,14 @@ function toolbar({ take, trainingToolbar }) {
   ${take.draft ? html`<p class="draft-note">${DRAFT_NOTE}</p>` : ''}`;
 }
 
-// "↓ Сохранить" keeps what sounds now in the saved list; the preview shows patterns only.
+// "↓ Сохранить" keeps what sounds now in the saved list; "Гармония" shows and corrects the
+// bells' pitches. The preview shows patterns only.
 function pageButtons({ pager }) {
   if (!pager) return '';
   return html`<div class="score-buttons">
     ${pager}
     <button type="button" class="save-take" data-action="save">↓ Сохранить</button>
+    <button type="button" data-action="harmony">Гармония</button>
   </div>`;
 }
 
