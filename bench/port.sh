@@ -6,3 +6,13 @@ require_free_launcher_port() {
     exit 1
   fi
 }
+
+# node_report SUITE SCRIPT: runs a node script that measures against the launcher and prints
+# a Markdown report, keeping it in bench/out/SUITE.md. Variables set before the call (such as
+# VELARIN_BUILD) reach the script.
+node_report() {
+  require_free_launcher_port
+  mkdir -p bench/out
+  node "$2" > "bench/out/$1.md"
+  cat "bench/out/$1.md"
+}

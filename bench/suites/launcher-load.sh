@@ -4,8 +4,4 @@
 # made alongside. Fails when the launcher dies.
 set -euo pipefail
 source "$(dirname "$0")/../port.sh"
-require_free_launcher_port
-build=$1
-mkdir -p bench/out
-VELARIN_BUILD="$build" node bench/load.mjs > bench/out/launcher-load.md
-cat bench/out/launcher-load.md
+VELARIN_BUILD="$1" node_report launcher-load bench/load.mjs
