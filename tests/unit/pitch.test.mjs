@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { octaveName, pitchInfo, staffPosition } from '../../web/model/pitch.mjs';
+import { noteY, octaveName, pitchInfo, staffPosition } from '../../web/model/pitch.mjs';
 
 const atMidi = (exact) => 440 * 2 ** ((exact - 69) / 12);
 
@@ -48,6 +48,19 @@ test('staffPosition counts diatonic steps from the bottom line of each staff', (
     [-1, 2, { step: -26, sharp: false }],
   ];
   for (const [midi, group, expected] of cases) assert.deepEqual(staffPosition(midi, group), expected, `${midi} in group ${group}`);
+});
+
+test('noteY puts heads on the staff lines and shifts by octaves', () => {
+  const cases = [
+    [64, 0, 0, 120],  // E4 on the bottom treble line
+    [77, 1, 0, 80],   // F5 on the top line
+    [60, 0, 0, 130],  // middle C, one ledger line below
+    [61, 0, 0, 130],  // C sharp shares C's place
+    [88, 0, -12, 85], // E6 written an octave lower
+    [43, 2, 0, 120],  // G2 on the bottom bass line
+    [31, 2, 12, 120],
+  ];
+  for (const [midi, group, shift, y] of cases) assert.equal(noteY(midi, group, shift), y, `${midi} in group ${group}, shift ${shift}`);
 });
 
 test('octaveName has names for 1..8 and a number otherwise', () => {

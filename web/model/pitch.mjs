@@ -51,6 +51,13 @@ export function staffPosition(midi, group) {
   return { step: index - (group === BIG_BELLS ? BASS_BOTTOM : TREBLE_BOTTOM), sharp: sharps.has(pc) };
 }
 
+// Height of a written head: the staff's lines lie at y 120 (bottom) to 80, one step is 5 units.
+export const STAFF_BOTTOM_Y = 120;
+export const STAFF_STEP_Y = 5;
+export function noteY(midi, group, shift = 0) {
+  return STAFF_BOTTOM_Y - STAFF_STEP_Y * staffPosition(midi + shift, group).step;
+}
+
 export function octaveName(octave) {
   return octaveNames[octave] ?? `октава ${octave}`;
 }
