@@ -14,8 +14,8 @@ debian_packages=(
   nlohmann-json3-dev
   # icons and technique pictures
   librsvg2-bin pngquant
-  # browser tests
-  chromium
+  # browser tests; pdftoppm rasterises the printed score
+  chromium poppler-utils
   # benchmarks; ffmpeg decodes exported MP3 in the export tests
   nginx-light wrk libkissfft-dev lame ffmpeg
   # Windows programs: the posix flavour of mingw-w64 (GCC 12's win32 one has no std::thread),

@@ -21,6 +21,7 @@ import { drawFrameIcons } from './shell/icons.mjs';
 import { languageOptions } from './shell/localization.mjs';
 import { message } from './shell/message.mjs';
 import { createPageRenderer } from './shell/page-renderer.mjs';
+import { createPrinting } from './print/index.mjs';
 import { listenForPreviousVersion } from './shell/previous-version.mjs';
 import { registerShellControls } from './shell/shell-controls.mjs';
 import { openState } from './shell/state.mjs';
@@ -126,6 +127,7 @@ const stateReports = createStateReports({ s, playback, frame, bar, renderParts: 
 const audioExport = createExport({
   s, session, audio, loadSounds: sounds.loadCurrent, patterns: training, work, progress, dialog, closeDialog, message, saveFile: files.saveFile,
 });
+const printing = createPrinting({ s, session, playback, transport, composition: () => takes.composition(), score, dialog, closeDialog });
 const harmony = createHarmony({ s, persist, data, dialog, closeDialog, work, redrawParts: redraw.parts });
 const renderer = createPageRenderer({
   s,
@@ -146,6 +148,7 @@ takes.register({ events, actions });
 files.register({ actions });
 audioExport.register({ actions });
 harmony.register({ actions });
+printing.register({ actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -174,4 +177,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, actions, work, message, dialog, closeDialog };

@@ -1,6 +1,6 @@
 // The page table: each page id's builder, fed the values and the drawn blocks it shows.
 import { countLabel, groupCounts } from './bell-groups.mjs';
-import { DEFAULT_TITLE } from './model/state-defaults.mjs';
+import { shownTitle } from './model/state-defaults.mjs';
 import { displayedTake } from './model/session.mjs';
 import { aboutPage, historyPage } from './pages/about.mjs';
 import { bellsPage } from './pages/bells.mjs';
@@ -21,7 +21,7 @@ export function pageTable({ s, session, playback, score, training }) {
   function takeHeader(take) {
     const seconds = Math.round((take.length * 60) / s.config.tempo);
     return {
-      title: s.title || take.name || DEFAULT_TITLE,
+      title: shownTitle(s.title, take),
       summary: `${take.events.length} ударов · ${seconds} с`,
       fromRepertoire: typeof take.repertoireId === 'string' && take.repertoireId !== '',
       draft: take.draft === true,

@@ -342,7 +342,7 @@ test('the frame: space for the transport bar, print shows only the print area', 
   await page.emulateMedia({ media: 'print' });
   const shown = await page.evaluate(() => [...document.body.children]
     .filter((element) => getComputedStyle(element).display !== 'none').map((element) => element.id));
-  assert.deepEqual(shown, ['printArea']);
+  assert.deepEqual(shown, ['printScore']);
   await close();
 });
 

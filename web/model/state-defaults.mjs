@@ -9,6 +9,8 @@ export const STORAGE_KEYS = Object.freeze({
 
 export const TRAINING_TEMPO = 72;
 export const DEFAULT_TITLE = 'Мой звон';
+// The title a take is shown and printed under.
+export const shownTitle = (title, take) => title || take?.name || DEFAULT_TITLE;
 export const TITLE_LIMIT = 140;
 export const MOVEMENTS = Object.freeze(['photo', 'drawn', 'schema']);
 export const NOTATIONS = Object.freeze(['lines', 'music']);

@@ -25,13 +25,14 @@ function toolbar({ take, trainingToolbar }) {
 }
 
 // "↓ Сохранить" keeps what sounds now in the saved list; "Гармония" shows and corrects the
-// bells' pitches. The preview shows patterns only.
+// bells' pitches; "Печать" prints the score. The preview shows patterns only.
 function pageButtons({ pager }) {
   if (!pager) return '';
   return html`<div class="score-buttons">
     ${pager}
     <button type="button" class="save-take" data-action="save">↓ Сохранить</button>
     <button type="button" data-action="harmony">Гармония</button>
+    <button type="button" data-action="print">Печать</button>
   </div>`;
 }
 

@@ -115,6 +115,7 @@ export function createGroupCards({ s, playback, pages, views, parts }) {
   return {
     markup: () => html`<div class="group-cards" id="groupCards">${cards()}</div>`,
     fitScores,
+    scoreSVG: scoreMarkup,
     geometryOf: (g) => geometries[g],
 
     // A page turn during playback redraws only the scores, at the widths they were fitted to.

@@ -118,6 +118,7 @@ export function createScore({ s, persist, session, playback, parts }) {
     pager: pager.markup,
     viewPickers,
     renderParts,
+    scoreSVG: (g, layoutWidth) => cards.scoreSVG(g, layoutWidth),
     afterRender,
     followPlayback: cursor.follow,
     markSounding: cursor.markSounding,
