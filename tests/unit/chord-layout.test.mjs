@@ -70,10 +70,10 @@ test('chord layout: ink boxes of head, ledger line, sharp and dot', () => {
   ]);
 });
 
-test('chord layout: a whole note has a wider head and an unbeamed eighth reserves its flag', () => {
+test('chord layout: a whole note has a wider head and an unbeamed eighth reserves its flag right of the stem', () => {
   assert.deepEqual(chord([64], { duration: 4 }).boxes, [{ left: -8, right: 8, top: 115, bottom: 125 }]);
   assert.deepEqual(chord([64], { duration: 0.5 }).boxes.at(-1), { left: 4, right: 18, top: 40, bottom: 160 });
-  assert.deepEqual(chord([77], { duration: 0.5 }).boxes.at(-1), { left: -18, right: -4, top: 40, bottom: 160 });
+  assert.deepEqual(chord([77], { duration: 0.5 }).boxes.at(-1), { left: -6, right: 4, top: 40, bottom: 160 });
 });
 
 test('chord layout: the octave shift moves heads and the bass staff counts from G2', () => {

@@ -21,7 +21,7 @@ const SHARP_COLUMN_REACH = 20;
 export const LEDGER = Object.freeze({ left: -11, right: 12, halfHeight: 1, below: -2, above: 10 });
 const DOT_BOX = Object.freeze({ left: 11.5, right: 14.5, top: -3.5, bottom: -0.5 });
 const REST_BOX = Object.freeze({ left: -8, right: 15, top: 80, bottom: 120 });
-const FLAG_BOX = Object.freeze({ down: { left: -18, right: -4 }, up: { left: 4, right: 18 }, top: 40, bottom: 160 });
+const FLAG_BOX = Object.freeze({ down: { left: -6, right: 4 }, up: { left: 4, right: 18 }, top: 40, bottom: 160 });
 
 // The chord's notes with their written places, top to bottom. `pitchFor(bell)` gives a pitch
 // record or nothing; `shift` is the page's octave shift in semitones.

@@ -12,8 +12,9 @@ const HEAD = Object.freeze({ wholeRx: 8, rx: 6, ry: 4, tilt: -18 });
 const DOT = Object.freeze({ dx: 13, dy: -2, r: 1.5 });
 const TOUCH_RADIUS = 12;
 const FLAG_SPACING = 6;
+// Flags hang to the right of the stem either way, curling toward the heads.
 const FLAG_UP = 'q 12 6 5 14';
-const FLAG_DOWN = 'q -12 -6 -5 -14';
+const FLAG_DOWN = 'q 12 -6 5 -14';
 const TIE = Object.freeze({ dx: 5, dy: 9, bow: 8 });
 const BEAM_THICKNESS = 3.5;
 const BEAM_SPACING = 6;
@@ -38,9 +39,9 @@ function sharpSVG(glyph, left, right, y) {
 }
 
 function headSVG(x, y, duration) {
-  const hollow = baseOf(duration) >= HOLLOW_FROM ? 'hollow' : null;
-  if (baseOf(duration) >= WHOLE) return html`<ellipse class="${hollow}" cx="${x}" cy="${y}" rx="${HEAD.wholeRx}" ry="${HEAD.ry}"/>`;
-  return html`<ellipse class="${hollow}" cx="${x}" cy="${y}" rx="${HEAD.rx}" ry="${HEAD.ry}" transform="${`rotate(${HEAD.tilt} ${x} ${y})`}"/>`;
+  const hollow = baseOf(duration) >= HOLLOW_FROM ? html` class="hollow"` : '';
+  if (baseOf(duration) >= WHOLE) return html`<ellipse${hollow} cx="${x}" cy="${y}" rx="${HEAD.wholeRx}" ry="${HEAD.ry}"/>`;
+  return html`<ellipse${hollow} cx="${x}" cy="${y}" rx="${HEAD.rx}" ry="${HEAD.ry}" transform="${`rotate(${HEAD.tilt} ${x} ${y})`}"/>`;
 }
 
 function noteLabel(token, note, layout) {

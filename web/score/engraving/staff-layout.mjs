@@ -3,6 +3,7 @@
 // staff-svg.mjs draws from the result. Pure.
 import { beamGroups } from './beams.mjs';
 import { inkBeat, layoutChord, layoutRest, meanStep, stemsDown, writtenNotes } from './chord-layout.mjs';
+import { restGlyph, restInk } from './rest-svg.mjs';
 import { baseOf, rhythmTokens } from './rhythm.mjs';
 import { byBar, leftEdge, rightEdge, staffAxis, xAt } from './spacing.mjs';
 import { octaveShift } from './staff-geometry.mjs';
@@ -15,7 +16,6 @@ const STEM_LENGTH = 28;
 const BEAM_DISTANCE = 30;
 const BAR_GAP = 12;
 const BAR_LEAD = 22;
-const REST_SCALE = 0.041;
 const OTTAVA_ABOVE = Object.freeze([29, 48]);
 const OTTAVA_BELOW = Object.freeze([139, 155]);
 // Staff and clef; widened below by whatever reaches further.
@@ -27,10 +27,6 @@ const STEM_REACH = 2;
 const TIE_REACH = 18;
 const VIEW_MARGIN = 12;
 const CURSOR = Object.freeze({ half: 2, inset: 7 });
-export const REST_CENTRE = Object.freeze({ long: 95, short: 100 });
-
-export const restCentreY = (duration, wholeMeasure) => (wholeMeasure || baseOf(duration) >= 2 ? REST_CENTRE.long : REST_CENTRE.short);
-export const restKey = (duration, wholeMeasure) => (wholeMeasure ? WHOLE : baseOf(duration));
 
 const defaults = Object.freeze({
   layoutWidth: 800, meter: 4, editable: false, selectedNote: -1, playing: false, glyphs: null,
@@ -83,10 +79,11 @@ function verticalExtent(layout, glyphs) {
   for (const beam of layout.beams) reach(beam.y - BEAM_HALF, beam.y + BEAM_HALF);
   for (const token of layout.tokens) {
     if (token.rest) {
-      const glyph = glyphs?.restGlyphs?.[restKey(token.duration, token.wholeMeasure)] ?? glyphs?.restGlyphs?.['0.0625'];
-      const half = glyph ? (glyph.bounds[3] - glyph.bounds[1]) * REST_SCALE / 2 : 0;
-      const centre = restCentreY(token.duration, token.wholeMeasure);
-      reach(centre - half, centre + half);
+      const glyph = restGlyph(token.duration, token.wholeMeasure, glyphs);
+      if (glyph) {
+        const ink = restInk(token.duration, token.wholeMeasure, glyph);
+        reach(ink.top, ink.bottom);
+      }
       continue;
     }
     for (const note of token.notes) {
