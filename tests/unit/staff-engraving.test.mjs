@@ -149,8 +149,23 @@ test('engraveMusic: the octave mark, the cursor while playing and a 3/4 signatur
   const svg = String(engraveMusic({
     events: strikes([0]), bells: MIDDLE, start: 0, span: 6, meter: 3, group: 0, pitchFor: () => ({ midi: 100 }), playing: true, position: 1, glyphs: glyphTables(),
   }));
-  assert.ok(svg.includes('<g class="ottava"><text x="114" y="43">8va</text>'));
+  const [, textY, lineY] = /<g class="ottava"><text x="114" y="([\d.]+)">8va<\/text><path d="M 145 ([\d.]+) H/.exec(svg).map(Number);
+  assert.equal(textY, lineY + 3);
+  assert.ok(lineY <= 40 && lineY + 8 <= Math.min(...elements(svg, /<ellipse [^>]*cy="([^"]+)"/g).map(Number)) - 5, 'above the heads');
   assert.match(svg, /<rect id="playhead0" class="head" x="[\d.]+" y="-?\d+" width="4" height="\d+" rx="2"\/>/);
   assert.ok(svg.includes('aria-label="3/4"'));
   assert.deepEqual(elements(svg, /<g class="rest" data-duration="([^"]+)"/g), ['3']);
+});
+
+test('staff layout: the octave mark keeps clear of stems and beams that reach past its usual height', () => {
+  // Written an octave higher: most bells lie far below the treble staff.
+  const pitches = { 3: 38, 4: 40, 5: 41, 6: 43, 7: 45, 8: 45, 9: 67 };
+  const options = { pitchFor: (bell) => ({ midi: pitches[bell] }) };
+  const plain = staff(strikes([0, 1], [9]), options);
+  assert.equal(plain.shift, 12);
+  assert.deepEqual([plain.ottava.lineY, plain.ottava.textY], [145, 151]);
+  const beamed = staff(strikes([0, 0.25, 0.5, 0.75, 1], [9, 9, 9, 8, 9]), options);
+  assert.equal(beamed.beams[0].y, 170);
+  assert.ok(beamed.ottava.lineY - 6 >= 170 + 4 + 2, `line at ${beamed.ottava.lineY}`);
+  assert.ok(beamed.top + beamed.height >= beamed.ottava.lineY + 10 + 12);
 });

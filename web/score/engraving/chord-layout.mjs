@@ -23,12 +23,15 @@ const DOT_BOX = Object.freeze({ left: 11.5, right: 14.5, top: -3.5, bottom: -0.5
 const REST_BOX = Object.freeze({ left: -8, right: 15, top: 80, bottom: 120 });
 const FLAG_BOX = Object.freeze({ down: { left: -6, right: 4 }, up: { left: 4, right: 18 }, top: 40, bottom: 160 });
 
+// A bell's MIDI pitch, middle C when it has none.
+export const writtenMidi = (pitch) => (Number.isFinite(pitch?.midi) ? pitch.midi : UNKNOWN_PITCH);
+
 // The chord's notes with their written places, top to bottom. `pitchFor(bell)` gives a pitch
 // record or nothing; `shift` is the page's octave shift in semitones.
 export function writtenNotes(token, { pitchFor, shift, group }) {
   return token.notes.map((event) => {
     const pitch = pitchFor(event.bell);
-    const midi = Number.isFinite(pitch?.midi) ? pitch.midi : UNKNOWN_PITCH;
+    const midi = writtenMidi(pitch);
     const { step, sharp } = staffPosition(midi + shift, group);
     return { event, pitch, step, sharp, y: noteY(midi, group, shift) };
   }).sort((a, b) => b.step - a.step);

@@ -2,13 +2,12 @@
 // time axis, stems and beam lines, bar lines, the vertical extent. Only computes positions;
 // staff-svg.mjs draws from the result. Pure.
 import { beamGroups } from './beams.mjs';
-import { inkBeat, layoutChord, layoutRest, meanStep, stemsDown, writtenNotes } from './chord-layout.mjs';
+import { inkBeat, layoutChord, writtenMidi, layoutRest, meanStep, stemsDown, writtenNotes } from './chord-layout.mjs';
 import { restGlyph, restInk } from './rest-svg.mjs';
 import { baseOf, rhythmTokens } from './rhythm.mjs';
 import { byBar, leftEdge, rightEdge, staffAxis, xAt } from './spacing.mjs';
 import { octaveShift } from './staff-geometry.mjs';
 
-const UNKNOWN_PITCH = 60;
 const BIG_BELLS = 2;
 const WHOLE = 4;
 const STEM_X = 5;
@@ -16,8 +15,6 @@ const STEM_LENGTH = 28;
 const BEAM_DISTANCE = 30;
 const BAR_GAP = 12;
 const BAR_LEAD = 22;
-const OTTAVA_ABOVE = Object.freeze([29, 48]);
-const OTTAVA_BELOW = Object.freeze([139, 155]);
 // Staff and clef; widened below by whatever reaches further.
 const EXTENT = Object.freeze({ treble: [66, 137], bass: [79, 121] });
 const BEAM_HALF = 4;
@@ -70,12 +67,28 @@ function barLines(tokens, { start, span, meter }, { left, right }, x) {
   return lines;
 }
 
-// Rests' glyph heights come from the tables; without them a rest reaches no further.
-function verticalExtent(layout, glyphs) {
+// The octave mark keeps its usual height unless the music reaches past it; `reach` is how far
+// its text and hook extend from its line.
+const OTTAVA = Object.freeze({
+  above: { text: '8va', line: 40, textDrop: 3, reach: [-11, 8] },
+  below: { text: '8vb', line: 145, textDrop: 6, reach: [-6, 10] },
+  clearance: 2,
+});
+
+function ottavaMark(shift, music) {
+  if (shift === 0) return null;
+  const mark = shift < 0 ? OTTAVA.above : OTTAVA.below;
+  const line = shift < 0
+    ? Math.min(mark.line, music.top - OTTAVA.clearance - mark.reach[1])
+    : Math.max(mark.line, music.bottom + OTTAVA.clearance - mark.reach[0]);
+  return { text: mark.text, lineY: line, textY: line + mark.textDrop, top: line + mark.reach[0], bottom: line + mark.reach[1] };
+}
+
+// How far the notes, stems, beams, ties and rests reach up and down; rests' glyph heights
+// come from the tables, and without them a rest reaches no further than the staff.
+function musicInk(layout, glyphs) {
   let [top, bottom] = layout.group === BIG_BELLS ? EXTENT.bass : EXTENT.treble;
   const reach = (low, high) => { top = Math.min(top, low); bottom = Math.max(bottom, high); };
-  if (layout.shift < 0) reach(...OTTAVA_ABOVE);
-  if (layout.shift > 0) reach(...OTTAVA_BELOW);
   for (const beam of layout.beams) reach(beam.y - BEAM_HALF, beam.y + BEAM_HALF);
   for (const token of layout.tokens) {
     if (token.rest) {
@@ -93,15 +106,21 @@ function verticalExtent(layout, glyphs) {
     if (token.stem) reach(Math.min(token.stem.y1, token.stem.y2) - STEM_REACH, Math.max(token.stem.y1, token.stem.y2) + STEM_REACH);
     if (token.tieTo !== undefined) reach(token.notes[0].y - TIE_REACH, token.notes.at(-1).y + TIE_REACH);
   }
-  const viewTop = Math.floor(top - VIEW_MARGIN);
-  return { top: viewTop, height: Math.ceil(bottom + VIEW_MARGIN) - viewTop };
+  return { top, bottom };
+}
+
+function verticalExtent(layout, glyphs) {
+  const music = musicInk(layout, glyphs);
+  const ottava = ottavaMark(layout.shift, music);
+  const top = Math.floor(Math.min(music.top, ottava?.top ?? Infinity) - VIEW_MARGIN);
+  return { ottava, top, height: Math.ceil(Math.max(music.bottom, ottava?.bottom ?? -Infinity) + VIEW_MARGIN) - top };
 }
 
 export function layoutStaff(options) {
   const o = { ...defaults, ...options };
   const { start, span, meter, group, layoutWidth, pitchFor } = o;
   const end = start + span;
-  const shift = octaveShift(o.bells.map((bell) => pitchFor(bell)?.midi ?? UNKNOWN_PITCH), group);
+  const shift = octaveShift(o.bells.map((bell) => writtenMidi(pitchFor(bell))), group);
 
   const written = rhythmTokens(o.events, start, end, meter);
   const groups = beamGroups(written, meter);

@@ -11,19 +11,14 @@ const STAFF_START = 18;
 const STAFF_BOTTOM = 120;
 const STAFF_TOP = 80;
 const FINAL_BAR_WIDTH = 2;
-const OTTAVA = Object.freeze({
-  textX: 114, lineX: 145, endInset: 10, hook: 7,
-  above: { text: '8va', textY: 43, lineY: 40 },
-  below: { text: '8vb', textY: 151, lineY: 145 },
-});
+const OTTAVA = Object.freeze({ textX: 114, lineX: 145, endInset: 10, hook: 7 });
 const CURSOR = Object.freeze({ width: 4, radius: 2 });
 
-function ottavaSVG({ shift, right }) {
-  if (shift === 0) return '';
-  const mark = shift < 0 ? OTTAVA.above : OTTAVA.below;
-  const end = right - OTTAVA.endInset;
-  const hookY = mark.lineY + (shift < 0 ? OTTAVA.hook : -OTTAVA.hook);
-  return html`<g class="ottava"><text x="${OTTAVA.textX}" y="${mark.textY}">${mark.text}</text><path d="${`M ${OTTAVA.lineX} ${mark.lineY} H ${end} V ${hookY}`}"/></g>`;
+// The hook at the line's end turns toward the staff.
+function ottavaSVG({ ottava, shift, right }) {
+  if (!ottava) return '';
+  const hookY = ottava.lineY + (shift < 0 ? OTTAVA.hook : -OTTAVA.hook);
+  return html`<g class="ottava"><text x="${OTTAVA.textX}" y="${ottava.textY}">${ottava.text}</text><path d="${`M ${OTTAVA.lineX} ${ottava.lineY} H ${right - OTTAVA.endInset} V ${hookY}`}"/></g>`;
 }
 
 function barsSVG(layout) {
