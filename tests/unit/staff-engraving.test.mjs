@@ -169,3 +169,20 @@ test('staff layout: the octave mark keeps clear of stems and beams that reach pa
   assert.ok(beamed.ottava.lineY - 6 >= 170 + 4 + 2, `line at ${beamed.ottava.lineY}`);
   assert.ok(beamed.top + beamed.height >= beamed.ottava.lineY + 10 + 12);
 });
+
+// Each row: name, strikes, the beat of the stem, expected distance from the outermost head to the stem end.
+const stems = [
+  ['an unbeamed eighth', [3.5], 3.5, 28],
+  ['an unbeamed thirty-second lengthens by one flag spacing', [3.875], 3.875, 34],
+  ['a beam of eighths', [0, 0.5, 1], 0, 30],
+  ['a beam of sixteenths', [0, 0.25, 0.5], 0, 30],
+  ['a beam of sixty-fourths lengthens by two', [0, 0.0625, 0.125], 0, 42],
+];
+for (const [name, beats, beat, expected] of stems) {
+  test(`staff layout: stem length of ${name}`, () => {
+    const layout = staff(strikes(beats, [9]));
+    const token = layout.tokens.find((t) => t.notes && t.beat === beat);
+    const head = token.down ? token.notes.at(-1).y : token.notes[0].y;
+    assert.equal(Math.abs(token.stem.y2 - head), expected);
+  });
+}

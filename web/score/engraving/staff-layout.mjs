@@ -4,7 +4,7 @@
 import { beamGroups } from './beams.mjs';
 import { inkBeat, layoutChord, writtenMidi, layoutRest, meanStep, stemsDown, writtenNotes } from './chord-layout.mjs';
 import { restGlyph, restInk } from './rest-svg.mjs';
-import { baseOf, rhythmTokens } from './rhythm.mjs';
+import { baseOf, flagsOf, rhythmTokens } from './rhythm.mjs';
 import { byBar, leftEdge, rightEdge, staffAxis, xAt } from './spacing.mjs';
 import { octaveShift } from './staff-geometry.mjs';
 
@@ -13,6 +13,11 @@ const WHOLE = 4;
 const STEM_X = 5;
 const STEM_LENGTH = 28;
 const BEAM_DISTANCE = 30;
+// Beyond two flags or beams the stem grows by one flag spacing for each, so the innermost
+// stays clear of the heads and their sharps.
+const ROOMY_LEVELS = 2;
+const LEVEL_SPACING = 6;
+const extraLength = (levels) => LEVEL_SPACING * Math.max(0, levels - ROOMY_LEVELS);
 const BAR_GAP = 12;
 const BAR_LEAD = 22;
 // Staff and clef; widened below by whatever reaches further.
@@ -44,13 +49,15 @@ function stemOf(token, beamY) {
   if (!token.notes || baseOf(token.duration) >= WHOLE) return null;
   const [top, bottom] = [token.notes[0].y, token.notes.at(-1).y];
   const x = token.x + (token.down ? -STEM_X : STEM_X);
-  if (token.down) return { x, y1: top, y2: beamY ?? bottom + STEM_LENGTH };
-  return { x, y1: bottom, y2: beamY ?? top - STEM_LENGTH };
+  const length = STEM_LENGTH + extraLength(flagsOf(token.duration));
+  if (token.down) return { x, y1: top, y2: beamY ?? bottom + length };
+  return { x, y1: bottom, y2: beamY ?? top - length };
 }
 
 function beamLine(group) {
   const ys = group.flatMap((token) => token.notes.map((note) => note.y));
-  return group[0].down ? Math.max(...ys) + BEAM_DISTANCE : Math.min(...ys) - BEAM_DISTANCE;
+  const distance = BEAM_DISTANCE + extraLength(Math.max(...group.map((token) => flagsOf(token.duration))));
+  return group[0].down ? Math.max(...ys) + distance : Math.min(...ys) - distance;
 }
 
 function barLines(tokens, { start, span, meter }, { left, right }, x) {
