@@ -3,8 +3,8 @@
 // tokens come laid out, with `boxes` relative to their x.
 import { inkBeat } from './chord-layout.mjs';
 
-export const STAFF_LEFT = 100;
-export const STAFF_PAD = 18;
+const STAFF_LEFT = 100;
+const STAFF_PAD = 18;
 const BAR_GAP = 12;
 const BOX_CLEARANCE = 2;
 // Boxes closer than this vertically must not share horizontal room.
@@ -23,8 +23,8 @@ const IN_BAR = 1e-5;
 const LOOK_BACK_TOKENS = 12;
 const LOOK_BACK_BEATS = 1;
 
-const rightEdge = (token) => Math.max(...token.boxes.map((box) => box.right));
-const leftEdge = (token) => Math.min(...token.boxes.map((box) => box.left));
+export const rightEdge = (token) => Math.max(...token.boxes.map((box) => box.right));
+export const leftEdge = (token) => Math.min(...token.boxes.map((box) => box.left));
 
 function neighbourGap(a, b) {
   let gap = -Infinity;
@@ -37,7 +37,7 @@ function neighbourGap(a, b) {
 }
 
 // Tokens grouped by the bar they stand in, counted from the page start.
-function byBar(tokens, start, meter) {
+export function byBar(tokens, start, meter) {
   const bars = new Map();
   for (const token of tokens) {
     const bar = Math.floor((token.beat - start + IN_BAR) / meter);
@@ -135,7 +135,6 @@ export function staffAxis(tokens, page) {
   return { left: STAFF_LEFT, pad: STAFF_PAD, right, width: right - STAFF_LEFT, viewWidth, timeMap };
 }
 
-export { byBar, leftEdge, rightEdge };
 
 // x of a beat on a time map: piecewise linear, extrapolated past either end.
 export function xAt(timeMap, beat) {

@@ -2,7 +2,7 @@
 // time axis, stems and beam lines, bar lines, the vertical extent. Only computes positions;
 // staff-svg.mjs draws from the result. Pure.
 import { beamGroups } from './beams.mjs';
-import { inkBeat, layoutChord, writtenMidi, layoutRest, meanStep, stemsDown, writtenNotes } from './chord-layout.mjs';
+import { inkBeat, layoutChord, layoutRest, meanStep, stemsDown, writtenMidi, writtenNotes } from './chord-layout.mjs';
 import { restGlyph, restInk } from './rest-svg.mjs';
 import { baseOf, flagsOf, rhythmTokens } from './rhythm.mjs';
 import { byBar, leftEdge, rightEdge, staffAxis, xAt } from './spacing.mjs';
