@@ -14,6 +14,8 @@ debian_packages=(
   nlohmann-json3-dev
   # icons and technique pictures
   librsvg2-bin pngquant
+  # the sharp and rest outlines of the staff notation, and its font for musical text
+  fonts-noto-core
   # browser tests; pdftoppm rasterises the printed score
   chromium poppler-utils
   # benchmarks; ffmpeg decodes exported MP3 in the export tests

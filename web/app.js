@@ -113,6 +113,7 @@ const score = createScore({
     changeNow: training.changeNow,
     shownPattern: training.shownPattern,
   },
+  music: { pitchOf: (bell) => harmony.bellPitch(bell), glyphs: () => data.glyphs },
 });
 const files = createFileSaving({ dialog, closeDialog, message });
 const takes = createTakes({

@@ -66,7 +66,7 @@ test('a group switched off is dimmed, and stays off after a reload', async () =>
   await page.close();
 });
 
-test('view choices are kept, choosing for all groups clears the single ones, staff notation is not offered yet', async () => {
+test('view choices are kept, choosing for all groups clears the single ones, staff notation is offered in every picker', async () => {
   const { page, errors } = await openScorePage();
   const picker = (name) => page.getByRole('combobox', { name: `Движения: ${name}` });
   await picker('Большие').selectOption({ label: 'Схемы' });
@@ -84,7 +84,7 @@ test('view choices are kept, choosing for all groups clears the single ones, sta
 
   const music = await page.locator('#notation option[value="music"], [data-group-notation] option[value="music"]')
     .evaluateAll((list) => list.map((option) => [option.disabled, option.title]));
-  assert.deepEqual(music, Array(4).fill([true, 'Появится в одном из следующих обновлений']));
+  assert.deepEqual(music, Array(4).fill([false, '']));
 
   await page.getByRole('button', { name: 'Об особенностях нотной записи' }).first().click();
   const note = page.getByRole('dialog', { name: 'Об особенностях нотной записи' });

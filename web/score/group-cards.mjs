@@ -6,10 +6,11 @@ import { checkedOrder, GROUP_IDS, groups, groupVoices, roles } from '../bell-gro
 import { html, markupText, options } from '../shell/html.mjs';
 import { icon } from '../shell/icons.mjs';
 import { localize } from '../shell/localization.mjs';
-import { bellLabel } from '../model/sound-set.mjs';
+import { bellLabel, currentWeights } from '../model/sound-set.mjs';
 import { patternCardEvents, scorePlace, takeCardEvents } from './card-events.mjs';
 import { lineScoreGeometry, lineScoreSVG } from './line-score.mjs';
-import { MOVEMENT_OPTIONS, NOTATION_OPTIONS, NOTATION_UNAVAILABLE } from './score-views.mjs';
+import { musicScore } from './music-score.mjs';
+import { MOVEMENT_OPTIONS, NOTATION_OPTIONS } from './score-views.mjs';
 
 const LAYOUT_WIDTH = { min: 200, max: 800 };
 const NUMBERS = Object.freeze(['01', '02', '03']);
@@ -17,9 +18,10 @@ const NUMBERS = Object.freeze(['01', '02', '03']);
 const percent = (volume) => Math.round(volume * 100);
 
 // `pages`: the page model; `views`: notation and technique choices; `parts`: what other
-// features put on a card: `technique(g)`, `patternControls(g)`, `changeNow(g)` markup and
-// `shownPattern(g)`, the pattern record the card shows.
-export function createGroupCards({ s, playback, pages, views, parts }) {
+// features put on a card: `technique(g)`, `patternControls(g)`, `changeNow(g)` markup,
+// `shownPattern(g)`, the pattern record the card shows, and optionally `editState()`, the
+// editor's {editing, selected}; `music`: the staff's `pitchOf(bell)` and `glyphs()`.
+export function createGroupCards({ s, playback, pages, views, parts, music }) {
   const geometries = [null, null, null];
   const preview = () => s.page === 'training';
   const groupBells = (g) => groupVoices(s.config.assign, checkedOrder(s.config.order), g);
@@ -29,7 +31,7 @@ export function createGroupCards({ s, playback, pages, views, parts }) {
     return take ? takeCardEvents(take, voices) : patternCardEvents(parts.shownPattern(g), voices);
   }
 
-  // Both notations draw the line score until the staff engraving is in place.
+  // The score of group g in its notation; its geometry is kept for the cursor.
   function scoreMarkup(g, layoutWidth = LAYOUT_WIDTH.max) {
     const voices = groupBells(g);
     const span = pages.span();
@@ -40,9 +42,15 @@ export function createGroupCards({ s, playback, pages, views, parts }) {
       pageStart: pages.pageStart(),
       span,
     });
-    const geometry = lineScoreGeometry({
-      group: g, name: groups[g], bellCount: voices.length, events: cardEvents(g, voices), meter: pages.meter(), span, ...place,
-    }, layoutWidth);
+    const { editing = false, selected = null } = parts.editState?.() ?? {};
+    const scene = { group: g, events: cardEvents(g, voices), meter: pages.meter(), span, ...place, editing, selected };
+    if (views.notationOf(g) === 'music') {
+      const weights = currentWeights(s.soundSlots);
+      const score = musicScore({ ...scene, bells: voices }, layoutWidth, { ...music, weightOf: (bell) => weights[bell] });
+      geometries[g] = score.geometry;
+      return score.markup;
+    }
+    const geometry = lineScoreGeometry({ ...scene, name: groups[g], bellCount: voices.length }, layoutWidth);
     geometries[g] = geometry;
     return lineScoreSVG(geometry);
   }
@@ -83,7 +91,7 @@ export function createGroupCards({ s, playback, pages, views, parts }) {
           <p class="card-bells">${bellsLine(g)}</p>
           <div class="card-tools">
             <span class="notation-choice">
-              <select data-group-notation="${g}" aria-label="${`Вид партитуры: ${name}`}">${options(NOTATION_OPTIONS, views.notationOf(g), NOTATION_UNAVAILABLE)}</select>
+              <select data-group-notation="${g}" aria-label="${`Вид партитуры: ${name}`}">${options(NOTATION_OPTIONS, views.notationOf(g))}</select>
               <button type="button" class="note-button" data-action="notationInfo" aria-label="Об особенностях нотной записи" title="Об особенностях нотной записи">${icon('info')}</button>
             </span>
             ${preview() ? '' : parts.changeNow(g)}

@@ -5,7 +5,7 @@ import { createGroupCards } from './group-cards.mjs';
 import { createPageModel } from './page-model.mjs';
 import { createScoreCursor } from './score-cursor.mjs';
 import { createPager } from './score-pager.mjs';
-import { createScoreViews, MOVEMENT_OPTIONS, NOTATION_OPTIONS, NOTATION_UNAVAILABLE } from './score-views.mjs';
+import { createScoreViews, MOVEMENT_OPTIONS, NOTATION_OPTIONS } from './score-views.mjs';
 
 const NOTATION_NOTE = html`<h2>Об особенностях нотной записи</h2>
   <p>Партитура передаёт прежде всего моменты ударов каждого колокола и ритм исполнения.</p>
@@ -14,11 +14,12 @@ const NOTATION_NOTE = html`<h2>Об особенностях нотной зап
 
 const REVEAL_MARGIN_PX = 4;
 
-// `parts`: what other features put on a card (see group-cards.mjs).
-export function createScore({ s, persist, session, playback, parts }) {
+// `parts`: what other features put on a card; `music`: what the staff notation needs (see
+// group-cards.mjs).
+export function createScore({ s, persist, session, playback, parts, music }) {
   const pages = createPageModel({ s, session, playback });
   const views = createScoreViews({ s, persist });
-  const cards = createGroupCards({ s, playback, pages, views, parts });
+  const cards = createGroupCards({ s, playback, pages, views, parts, music });
   const pager = createPager({ playback, pages });
   const cursor = createScoreCursor({
     cards,
@@ -40,7 +41,7 @@ export function createScore({ s, persist, session, playback, parts }) {
     </label>
     <label class="field">
       <span>Вид партитуры</span>
-      <select id="notation">${options(NOTATION_OPTIONS, s.notation, NOTATION_UNAVAILABLE)}</select>
+      <select id="notation">${options(NOTATION_OPTIONS, s.notation)}</select>
     </label>`;
 
   // `configChanged()` sends and keeps a changed configuration.

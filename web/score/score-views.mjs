@@ -1,10 +1,6 @@
 // How each group is shown: its notation and its technique view, chosen for all groups at once
 // or overridden per group. Choosing for all clears the overrides.
-import { COMING_SOON } from '../shell/coming.mjs';
-
 export const NOTATION_OPTIONS = Object.freeze([['lines', 'Упрощённая'], ['music', 'Музыкальная']]);
-// Staff notation is drawn as the line score until its engraving lands, so it is not offered.
-export const NOTATION_UNAVAILABLE = Object.freeze({ unavailable: ['music'], why: COMING_SOON });
 export const MOVEMENT_OPTIONS = Object.freeze([['photo', 'Фотографии'], ['drawn', 'Рисованный вид'], ['schema', 'Схемы']]);
 
 const allowed = (choices, value) => choices.some(([known]) => known === value);

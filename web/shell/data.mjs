@@ -1,19 +1,22 @@
 // The product data files, read once after the first page is drawn. Until they arrive, and
 // for good when one of them fails, every list stays empty.
 
+const isRecord = (value) => Object.prototype.toString.call(value) === '[object Object]';
+
 const FILES = Object.freeze({
   patterns: ['/data/patterns.json', Array.isArray],
   repertoire: ['/data/repertoire.json', Array.isArray],
   media: ['/data/media.json', Array.isArray],
   articles: ['/data/articles.json', Array.isArray],
   poems: ['/data/poems.json', Array.isArray],
-  pitches: ['/data/pitches.json', (value) => Object.prototype.toString.call(value) === '[object Object]'],
+  pitches: ['/data/pitches.json', isRecord],
+  glyphs: ['/data/music-glyphs.json', isRecord],
 });
 
 export const DATA_FAILED_MESSAGE = 'Учебные материалы ещё не загружены. Перезапустите приложение.';
 
 export function emptyData() {
-  return { patterns: [], repertoire: [], media: [], articles: [], poems: [], pitches: {} };
+  return { patterns: [], repertoire: [], media: [], articles: [], poems: [], pitches: {}, glyphs: {} };
 }
 
 async function fetchFile([path, expected]) {
@@ -24,7 +27,7 @@ async function fetchFile([path, expected]) {
   return value;
 }
 
-// Fills `data` and resolves to true when all six files arrived, or to false, leaving it
+// Fills `data` and resolves to true when all the files arrived, or to false, leaving it
 // untouched, when any failed.
 export async function loadData(data) {
   const names = Object.keys(FILES);
