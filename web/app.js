@@ -2,6 +2,7 @@
 // the features that need them; the features register their actions and listeners; then the
 // first page is drawn, the data files are loaded and the heartbeat starts.
 import { createAudioHost, createSoundLoader } from './audio/index.mjs';
+import { createEditing } from './editing/index.mjs';
 import { createExport } from './export/index.mjs';
 import { createHarmony } from './harmony/index.mjs';
 import { createPlayback } from './model/playback.mjs';
@@ -91,6 +92,7 @@ const training = createTraining({
   s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds: sounds.loadCurrent, transport, tempo, redraw,
   goToPage: (page) => renderer.goToPage(page),
   leavingTake: () => takes.keepTrainingView(),
+  leaveEditing: () => editing.reset(),
 });
 const stage = createStage({
   s, playback, audio, sounds, work, transport, dialogIsOpen,
@@ -111,6 +113,7 @@ const score = createScore({
     patternControls: training.patternControls,
     changeNow: training.changeNow,
     shownPattern: training.shownPattern,
+    editState: () => editing.editState(),
   },
 });
 const files = createFileSaving({ dialog, closeDialog, message });
@@ -119,6 +122,7 @@ const takes = createTakes({
   patterns: { selectedRecords: () => training.selectedRecords() },
   unloadTake: training.closeTake,
   saveFile: files.saveFile,
+  leaveEditing: () => editing.reset(),
   goToPage: (page) => renderer.goToPage(page),
 });
 const bar = createTransportBar({ s, session, playback, transport, tempoControls: tempo, patternName: training.patternName, renderParts: score.renderParts });
@@ -127,10 +131,17 @@ const audioExport = createExport({
   s, session, audio, loadSounds: sounds.loadCurrent, patterns: training, work, progress, dialog, closeDialog, message, saveFile: files.saveFile,
 });
 const harmony = createHarmony({ s, persist, data, dialog, closeDialog, work, redrawParts: redraw.parts });
+const editing = createEditing({
+  s, persist, session, playback, transport, tempo, dialog, closeDialog, message, work, redraw,
+  pages: score.pages,
+  composition: takes.composition,
+  pitchOf: harmony.bellPitch,
+  hit: stage.hit,
+});
 const renderer = createPageRenderer({
   s,
   session,
-  pages: pageTable({ s, session, playback, score, training }),
+  pages: pageTable({ s, session, playback, score, training, editing }),
   afterRender() {
     score.afterRender();
     bar.updateTransport();
@@ -146,6 +157,7 @@ takes.register({ events, actions });
 files.register({ actions });
 audioExport.register({ actions });
 harmony.register({ actions });
+editing.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -157,6 +169,7 @@ listenToFrame({ history: renderer.history });
 listenForPreviousVersion({ s, persist, render: redraw.page });
 bar.listen();
 takes.listen();
+editing.listen();
 // A storage that cannot be read holds no recording to bring back.
 takes.recoverRecordings().catch(() => {});
 tempo.listen();
@@ -174,4 +187,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, editing, actions, work, message, dialog, closeDialog };

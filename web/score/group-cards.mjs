@@ -17,8 +17,9 @@ const NUMBERS = Object.freeze(['01', '02', '03']);
 const percent = (volume) => Math.round(volume * 100);
 
 // `pages`: the page model; `views`: notation and technique choices; `parts`: what other
-// features put on a card: `technique(g)`, `patternControls(g)`, `changeNow(g)` markup and
-// `shownPattern(g)`, the pattern record the card shows.
+// features put on a card: `technique(g)`, `patternControls(g)`, `changeNow(g)` markup,
+// `shownPattern(g)`, the pattern record the card shows, and `editState()`, { editing, selected }
+// of the editor.
 export function createGroupCards({ s, playback, pages, views, parts }) {
   const geometries = [null, null, null];
   const preview = () => s.page === 'training';
@@ -41,7 +42,7 @@ export function createGroupCards({ s, playback, pages, views, parts }) {
       span,
     });
     const geometry = lineScoreGeometry({
-      group: g, name: groups[g], bellCount: voices.length, events: cardEvents(g, voices), meter: pages.meter(), span, ...place,
+      group: g, name: groups[g], bellCount: voices.length, events: cardEvents(g, voices), meter: pages.meter(), span, ...place, ...parts.editState(),
     }, layoutWidth);
     geometries[g] = geometry;
     return lineScoreSVG(geometry);
@@ -53,10 +54,15 @@ export function createGroupCards({ s, playback, pages, views, parts }) {
     return bells.map((bell, i) => `№ ${i + 1} — ${bellLabel(s.soundSlots, bell)}`).join(' · ');
   }
 
+  // The edit button stands here rather than among the tools below the score, whose row has
+  // no room left for it on three cards side by side.
   function aboveScore(g) {
-    return pages.displayedTake()
-      ? html`<p class="card-count">${groupBells(g).length} колоколов</p>`
+    const { editing } = parts.editState();
+    const about = pages.displayedTake()
+      ? html`<p class="card-count">${groupBells(g).length} колоколов${editing ? ' · нажмите на ноту или линию' : ''}</p>`
       : parts.patternControls(g);
+    if (preview()) return about;
+    return html`<div class="card-above">${about}<button type="button" class="edit-toggle" data-action="edit" aria-pressed="${editing}">${editing ? '✓ Готово' : '✎ Править'}</button></div>`;
   }
 
   function groupCard(g) {
