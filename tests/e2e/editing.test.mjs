@@ -8,6 +8,7 @@ import { servedApp } from '../support/app.mjs';
 import { collectPageErrors, exposeApp } from '../support/browser.mjs';
 import { APP_URL } from '../support/launcher.mjs';
 import { tapMixer } from '../support/mixer-tap.mjs';
+import { graceForAbsence } from '../support/wait.mjs';
 
 const app = servedApp();
 const ASSIGN = [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2];
@@ -141,6 +142,7 @@ test('a click 17 units above the bottom line of a middle group of 5 bells adds v
   assert.equal(await page.locator('#noteBell').inputValue(), String(voices[3]));
   assert.equal(await page.locator('#score1 .selected-note').getAttribute('data-note'), '1');
   assert.match(await page.locator('.group-1 .card-count').textContent(), / · нажмите на ноту или линию$/);
+  assert.equal(await page.locator('#undoEdit').isDisabled(), false);
 
   await page.fill('#noteBeat', '');
   await page.click('[data-action="saveNote"]');
@@ -149,6 +151,10 @@ test('a click 17 units above the bottom line of a middle group of 5 bells adds v
   await page.locator('#noteVelocity').fill('40');
   await page.click('[data-action="saveNote"]');
   assert.deepEqual(await page.evaluate(() => window.testApp.session.take.events.at(-1)), { beat: 3.5, bell: voices[3], velocity: 0.4 });
+  await page.keyboard.press('Control+KeyZ');
+  assert.deepEqual((await events(page)).at(-1), { beat: 2, bell: voices[3] });
+  await page.keyboard.press('Control+KeyZ');
+  assert.deepEqual(await events(page), [{ beat: 0, bell: 0 }]);
   assert.deepEqual(errors, []);
   await close();
 });
@@ -192,7 +198,8 @@ test('Enter or Space on a focused note opens its dialog and does not start playb
   await note.focus();
   await page.keyboard.press('Space');
   assert.equal(await dialogHeading(page), 'Удар колокола');
-  assert.equal(await page.evaluate(() => window.testApp.playback.playing), false);
+  await graceForAbsence();
+  assert.deepEqual(await page.evaluate(() => [window.testApp.playback.playing, document.getElementById('busy').hidden]), [false, true]);
   await page.click('[data-action="deleteNote"]');
   assert.deepEqual(await events(page), []);
   assert.deepEqual(errors, []);

@@ -32,13 +32,15 @@ export function createEditing({ s, persist, session, playback, pages, transport,
     tempo.activateTempo(session.take);
   }
 
-  function recordStep() {
-    if (session.take) state.undoStack = withUndoStep(state.undoStack, session.take);
-  }
-
   function refreshTools() {
     const button = document.getElementById('undoEdit');
     if (button) button.disabled = state.undoStack.length === 0;
+  }
+
+  function recordStep() {
+    if (!session.take) return;
+    state.undoStack = withUndoStep(state.undoStack, session.take);
+    refreshTools();
   }
 
   const editor = {
@@ -122,10 +124,7 @@ export function createEditing({ s, persist, session, playback, pages, transport,
       session.take.events[i] = moved;
       return moved;
     },
-    dragEnded() {
-      redraw.parts();
-      refreshTools();
-    },
+    dragEnded: redraw.parts,
     // The take goes back to the step recorded when the drag began to move.
     dragCancelled() {
       const step = undoneStep(state.undoStack);
