@@ -115,6 +115,29 @@ test('a press that moves 3 pixels opens the note dialog and changes nothing; 4 p
 
   await page.keyboard.press('Control+KeyZ');
   assert.deepEqual(await events(page), [{ beat: 2, bell: 3 }]);
+
+  await press(page, await noteCentre(page, 1, 0), 2000);
+  assert.deepEqual(await events(page), [{ beat: 7.999, bell: 3 }], 'a drag stops at the end of the page');
+  await page.keyboard.press('Control+KeyZ');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a drag that the browser cancels puts the note back and leaves no undo step', async () => {
+  const { page, errors, close } = await openApp();
+  await editTake(page, take([{ beat: 2, bell: 3 }]));
+  const from = await noteCentre(page, 1, 0);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 40, from.y, { steps: 4 });
+  assert.notDeepEqual(await events(page), [{ beat: 2, bell: 3 }]);
+  // The mouse is the pointer with id 1.
+  await page.locator('#score1 [data-note="0"]').dispatchEvent('pointercancel', { pointerId: 1, bubbles: true });
+  assert.deepEqual(await events(page), [{ beat: 2, bell: 3 }]);
+  assert.equal(await page.locator('#undoEdit').isDisabled(), true);
+  await page.mouse.up();
+  assert.equal(await dialogHeading(page), null);
+  assert.deepEqual(await events(page), [{ beat: 2, bell: 3 }]);
   assert.deepEqual(errors, []);
   await close();
 });
