@@ -9,13 +9,14 @@ const value = (id) => document.getElementById(id).value;
 export function createQuantizeDialog({ s, persist, editor, pages, dialog, closeDialog, message, redraw }) {
   const { state } = editor;
 
+  // Paused before the patterns are frozen, so that the page shown is that of the patterns' clock.
   function open(scope = 'all') {
+    editor.pauseIfRunning();
     if (!editor.take()) {
       editor.freeze();
       state.edit = true;
       redraw.page();
     }
-    editor.pauseIfRunning();
     const take = editor.take();
     const noteChosen = Boolean(take.events[state.selectedNote]);
     const scopes = Object.entries(SCOPE_OPTIONS).filter(([key]) => key !== 'note' || noteChosen);
