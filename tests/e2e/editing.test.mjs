@@ -204,6 +204,23 @@ test('quantizing a hand-made take to sixteenths reports the moved notes; Ctrl+Z 
 
   await page.keyboard.press('Control+KeyZ');
   assert.deepEqual(await events(page), original);
+  assert.equal(await page.locator('#undoEdit').isDisabled(), true);
+
+  // Bars 2 to 1 are refused in the dialog; bar 1 alone leaves the strike of bar 2 as it is.
+  const late = [{ beat: 0.13, bell: 0 }, { beat: 4.13, bell: 3 }];
+  await editTake(page, take(late));
+  await page.locator('#editTools [data-action="quantize"]').click();
+  await page.selectOption('#quantizeScope', 'fragment');
+  await page.selectOption('#quantizeFrom', '2');
+  await page.selectOption('#quantizeTo', '1');
+  await page.click('[data-action="applyQuantize"]');
+  assert.equal(await page.locator('#dialogBody .dialog-error').textContent(), 'Проверьте границы фрагмента');
+  assert.deepEqual(await events(page), late);
+  assert.equal(await page.locator('#undoEdit').isDisabled(), true);
+  await page.selectOption('#quantizeFrom', '1');
+  await page.click('[data-action="applyQuantize"]');
+  assert.deepEqual(await events(page), [{ beat: 0.25, bell: 0 }, { beat: 4.13, bell: 3 }]);
+  assert.equal(await page.locator('#message').textContent(), 'Ритм выровнен. Перемещено нот: 1');
   assert.deepEqual(errors, []);
   await close();
 });
