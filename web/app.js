@@ -2,6 +2,7 @@
 // the features that need them; the features register their actions and listeners; then the
 // first page is drawn, the data files are loaded and the heartbeat starts.
 import { createAudioHost, createSoundLoader } from './audio/index.mjs';
+import { createEditing } from './editing/index.mjs';
 import { createExport } from './export/index.mjs';
 import { createHarmony } from './harmony/index.mjs';
 import { createPlayback } from './model/playback.mjs';
@@ -92,6 +93,7 @@ const training = createTraining({
   s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds: sounds.loadCurrent, transport, tempo, redraw,
   goToPage: (page) => renderer.goToPage(page),
   leavingTake: () => takes.keepTrainingView(),
+  leaveEditing: () => editing.reset(),
 });
 const stage = createStage({
   s, playback, audio, sounds, work, transport, dialogIsOpen,
@@ -112,6 +114,7 @@ const score = createScore({
     patternControls: training.patternControls,
     changeNow: training.changeNow,
     shownPattern: training.shownPattern,
+    editState: () => editing.editState(),
   },
   music: { pitchOf: (bell) => harmony.bellPitch(bell), glyphs: () => data.glyphs },
 });
@@ -121,6 +124,7 @@ const takes = createTakes({
   patterns: { selectedRecords: () => training.selectedRecords() },
   unloadTake: training.closeTake,
   saveFile: files.saveFile,
+  leaveEditing: () => editing.reset(),
   goToPage: (page) => renderer.goToPage(page),
 });
 const bar = createTransportBar({ s, session, playback, transport, tempoControls: tempo, patternName: training.patternName, renderParts: score.renderParts });
@@ -130,10 +134,17 @@ const audioExport = createExport({
 });
 const printing = createPrinting({ s, session, playback, transport, composition: () => takes.composition(), score, dialog, closeDialog });
 const harmony = createHarmony({ s, persist, data, dialog, closeDialog, work, redrawParts: redraw.parts });
+const editing = createEditing({
+  s, persist, session, playback, transport, tempo, dialog, closeDialog, message, work, redraw,
+  pages: score.pages,
+  composition: takes.composition,
+  pitchOf: harmony.bellPitch,
+  hit: stage.hit,
+});
 const renderer = createPageRenderer({
   s,
   session,
-  pages: pageTable({ s, session, playback, score, training }),
+  pages: pageTable({ s, session, playback, score, training, editing }),
   afterRender() {
     score.afterRender();
     bar.updateTransport();
@@ -150,6 +161,7 @@ files.register({ actions });
 audioExport.register({ actions });
 harmony.register({ actions });
 printing.register({ actions });
+editing.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -161,6 +173,7 @@ listenToFrame({ history: renderer.history });
 listenForPreviousVersion({ s, persist, render: redraw.page });
 bar.listen();
 takes.listen();
+editing.listen();
 // A storage that cannot be read holds no recording to bring back.
 takes.recoverRecordings().catch(() => {});
 tempo.listen();
@@ -178,4 +191,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, actions, work, message, dialog, closeDialog };

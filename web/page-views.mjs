@@ -12,8 +12,8 @@ import { scorePage } from './pages/score.mjs';
 import { takesPage } from './pages/takes.mjs';
 import { bankPicker, bellStage, distributionControl } from './stage/index.mjs';
 
-// `score` and `training`: the features that draw the score page's blocks.
-export function pageTable({ s, session, playback, score, training }) {
+// `score`, `training` and `editing`: the features that draw the score page's blocks.
+export function pageTable({ s, session, playback, score, training, editing }) {
   const takeLoaded = () => Boolean(session.take);
   const stage = (bellsPage) => bellStage(s, { bellsPage, takeLoaded: takeLoaded(), recording: playback.recording });
   const counts = () => countLabel(groupCounts(s.config.assign));
@@ -33,6 +33,7 @@ export function pageTable({ s, session, playback, score, training }) {
     return scorePage({
       take: take ? takeHeader(take) : null,
       trainingToolbar: training.toolbar(),
+      editTools: editing.tools(),
       cards: score.cards(),
       pager: s.page === 'training' ? '' : score.pager(),
       bankPicker: bankPicker('scoreBank', s.bank),

@@ -5,8 +5,8 @@ import { validTempo, wholeTempo } from '../tempo.mjs';
 
 export const TAKE_FORMAT = 'BELLS-TAKE-2';
 const LEGACY_FORMAT = 'BELLS-TAKE-1';
-const MAX_EVENTS = 12000;
-const MAX_LENGTH = 1800;
+export const MAX_EVENTS = 12000;
+export const MAX_LENGTH = 1800;
 const MAX_LEGACY_STRIKES = 10000;
 // Seconds of the older form become beats at 72 beats per minute.
 const LEGACY_BEATS_PER_SECOND = 1.2;

@@ -39,6 +39,7 @@ function pageButtons({ pager }) {
 export function scorePage(view) {
   return html`<section class="score-page">
     ${toolbar(view)}
+    ${view.editTools}
     ${view.cards}
     ${pageButtons(view)}
     <details class="settings-block score-view-settings" data-section="view">

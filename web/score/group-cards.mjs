@@ -19,8 +19,8 @@ const percent = (volume) => Math.round(volume * 100);
 
 // `pages`: the page model; `views`: notation and technique choices; `parts`: what other
 // features put on a card: `technique(g)`, `patternControls(g)`, `changeNow(g)` markup,
-// `shownPattern(g)`, the pattern record the card shows, and optionally `editState()`, the
-// editor's {editing, selected}; `music`: the staff's `pitchOf(bell)` and `glyphs()`.
+// `shownPattern(g)`, the pattern record the card shows, and `editState()`, { editing,
+// selected } of the editor; `music`: the staff's `pitchOf(bell)` and `glyphs()`.
 export function createGroupCards({ s, playback, pages, views, parts, music }) {
   const geometries = [null, null, null];
   const preview = () => s.page === 'training';
@@ -42,7 +42,7 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
       pageStart: pages.pageStart(),
       span,
     });
-    const { editing = false, selected = null } = parts.editState?.() ?? {};
+    const { editing, selected } = parts.editState();
     const scene = { group: g, events: cardEvents(g, voices), meter: pages.meter(), span, ...place, editing, selected };
     if (views.notationOf(g) === 'music') {
       const weights = currentWeights(s.soundSlots);
@@ -61,10 +61,15 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
     return bells.map((bell, i) => `№ ${i + 1} — ${bellLabel(s.soundSlots, bell)}`).join(' · ');
   }
 
+  // The edit button stands here rather than among the tools below the score, whose row has
+  // no room left for it on three cards side by side.
   function aboveScore(g) {
-    return pages.displayedTake()
-      ? html`<p class="card-count">${groupBells(g).length} колоколов</p>`
+    const { editing } = parts.editState();
+    const about = pages.displayedTake()
+      ? html`<p class="card-count">${groupBells(g).length} колоколов${editing ? ' · нажмите на ноту или линию' : ''}</p>`
       : parts.patternControls(g);
+    if (preview()) return about;
+    return html`<div class="card-above">${about}<button type="button" class="edit-toggle" data-action="edit" aria-pressed="${editing}">${editing ? '✓ Готово' : '✎ Править'}</button></div>`;
   }
 
   function groupCard(g) {

@@ -7,6 +7,9 @@ import { createScoreCursor } from './score-cursor.mjs';
 import { createPager } from './score-pager.mjs';
 import { createScoreViews, MOVEMENT_OPTIONS, NOTATION_OPTIONS } from './score-views.mjs';
 
+// The time axis of the score contract and the line score's spacing, for the editor.
+export { LINE_STEP, scoreBeat, scoreX } from './line-score.mjs';
+
 const NOTATION_NOTE = html`<h2>Об особенностях нотной записи</h2>
   <p>Партитура передаёт прежде всего моменты ударов каждого колокола и ритм исполнения.</p>
   <p>Ради их сохранения запись длительностей и пауз местами условна и может отступать от академических правил нотации.</p>

@@ -91,7 +91,7 @@ export function lineScoreLayout(events, start, span, meter, layoutWidth) {
   return { left, pad, width, viewWidth, right, timeMap, bars };
 }
 
-const LINE_STEP = 17;
+export const LINE_STEP = 17;
 const MIN_HEIGHT = 84;
 const HEIGHT_BASE = 34;
 const BOTTOM_MARGIN = 20;

@@ -8,6 +8,11 @@ export const CLICK_ORDER = Object.freeze([
   'take', 'delete', 'preset', 'narration', 'video', 'note',
 ]);
 
+// A key pressed here goes into text or a choice, not to the page's shortcuts.
+export function typingInto(element) {
+  return Boolean(element?.isContentEditable || element?.closest?.('input, textarea, select'));
+}
+
 const disabled = (element) => element.disabled || element.getAttribute('aria-disabled') === 'true';
 
 function firstMatching(handlers, element) {

@@ -2,11 +2,8 @@
 // seek playback.
 import { checkedOrder } from '../bell-groups.mjs';
 import { strikeQueue } from '../audio/index.mjs';
+import { typingInto } from '../shell/events.mjs';
 import { keyCommand } from './bell-keys.mjs';
-
-function typingInto(element) {
-  return Boolean(element?.isContentEditable || element?.closest?.('input, textarea, select'));
-}
 
 // `audio`: the audio host; `sounds`: the sound loader; `transport`: the transport actions;
 // `clearVisuals()` darkens what is lit; `dialogIsOpen()`.
@@ -30,7 +27,7 @@ export function createLiveStrikes({ s, playback, audio, sounds, work, transport,
       order: checkedOrder(s.config.order),
       dialogOpen: dialogIsOpen(),
       typing: typingInto(event.target),
-      onButton: Boolean(event.target?.closest?.('button')),
+      onButton: Boolean(event.target?.closest?.('button, [role="button"]')),
     });
     if (!command) return;
     event.preventDefault();

@@ -14,8 +14,9 @@ const RECORDING_MANUAL = 'Идёт запись. Нажимайте на кол�
 
 // `audio`: the audio host; `loadSounds()`; `transport`: stop, pause and the configuration;
 // `tempo`: the tempo controls; `journal`: the journal of the running segments and `flush()`
-// that writes it; `redraw`: the page and the transport bar; `goToPage(page)`.
-export function createRecorder({ s, persist, session, playback, audio, loadSounds, work, transport, tempo, message, dialog, closeDialog, journal, flush, redraw, goToPage }) {
+// that writes it; `leaveEditing()` ends edit mode and forgets the undo steps; `redraw`: the
+// page and the transport bar; `goToPage(page)`.
+export function createRecorder({ s, persist, session, playback, audio, loadSounds, work, transport, tempo, message, dialog, closeDialog, journal, flush, leaveEditing, redraw, goToPage }) {
   let currentRecordId = 0;
   const recordingSnapshots = new Map();
   let keepTrainingAfterRecording = false;
@@ -69,6 +70,7 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
   }
 
   function becomeLoaded(take) {
+    leaveEditing();
     session.take = structuredClone(take);
     tempo.activateTempo(session.take);
     transport.sendConfig();
@@ -100,6 +102,7 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
   // "● Записать новый звон": an empty take of five minutes that the recording replaces.
   function newRecording() {
     transport.stop();
+    leaveEditing();
     session.take = emptyRecordingTake({ title: s.title, tempo: s.config.tempo, sound: soundSet(s) });
     tempo.activateTempo(session.take);
     redraw.page();

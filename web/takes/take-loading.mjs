@@ -2,11 +2,12 @@
 import { checkedOrder } from '../bell-groups.mjs';
 import { checkedSlots, soundSet } from '../model/sound-set.mjs';
 
-// `transport`: stop and the configuration; `tempo`: the tempo controls; `redraw`: the page and
-// the transport bar; `goToPage(page)`.
-export function createTakeLoading({ s, persist, session, playback, transport, tempo, redraw, goToPage }) {
+// `transport`: stop and the configuration; `tempo`: the tempo controls; `leaveEditing()` ends
+// edit mode and forgets the undo steps; `redraw`: the page and the transport bar; `goToPage(page)`.
+export function createTakeLoading({ s, persist, session, playback, transport, tempo, leaveEditing, redraw, goToPage }) {
   function loadTake(t, { navigate = false, soundMode = 'user' } = {}) {
     transport.stop();
+    leaveEditing();
     const take = structuredClone(t);
     session.take = take;
     s.bank = take.bank;

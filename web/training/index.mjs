@@ -17,8 +17,8 @@ const NO_FITTING = 'Для стольких колоколов в группе �
 // `audio`: the audio host; `loadSounds()` loads the current sounds; `transport`: start, stop
 // and the configuration; `tempo`: the tempo controls; `redraw`: the page, the cards and the
 // now-playing panel; `goToPage(page)`; `leavingTake()` is told before a loaded take is left for
-// the patterns.
-export function createTraining({ s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds, transport, tempo, redraw, goToPage, leavingTake = () => {} }) {
+// the patterns; `leaveEditing()` ends edit mode and forgets the undo steps when the take goes.
+export function createTraining({ s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds, transport, tempo, redraw, goToPage, leavingTake = () => {}, leaveEditing }) {
   const patternRecord = (id) => data.patterns.find((pattern) => pattern.id === id) ?? null;
   const bellsIn = (g) => groupCounts(s.config.assign)[g];
   // The patterns shown over a loaded take, which keeps playing: nothing is sent to the mixer.
@@ -109,6 +109,7 @@ export function createTraining({ s, persist, session, playback, data, audio, wor
   // Once playback has stopped: the take is dropped and the training tempo comes back.
   function closeTake() {
     if (!session.take) return;
+    leaveEditing();
     session.take = null;
     tempo.activateTempo(null);
   }
