@@ -271,7 +271,7 @@ test('hostile stored state neither breaks the start nor injects markup', async (
   await broken.close();
 });
 
-test('the data files: all six arrive quietly; one missing shows the message', async () => {
+test('the data files: all arrive quietly; one missing shows the message', async () => {
   const lists = ['patterns', 'repertoire', 'media', 'articles', 'poems'];
   for (const missing of [null, 'poems']) {
     const context = await app.browser.newContext();
@@ -286,7 +286,7 @@ test('the data files: all six arrive quietly; one missing shows the message', as
     const errors = collectPageErrors(page);
     await page.goto(APP_URL);
     await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-    assert.deepEqual(asked.sort(), [...lists, 'pitches'].sort());
+    assert.deepEqual(asked.sort(), [...lists, 'pitches', 'music-glyphs'].sort());
     const shown = await page.locator('#message').isVisible();
     assert.equal(shown, missing !== null, `missing ${missing}`);
     if (shown) assert.equal(await page.locator('#message').textContent(), 'Учебные материалы ещё не загружены. Перезапустите приложение.');
