@@ -142,6 +142,32 @@ test('a drag that the browser cancels puts the note back and leaves no undo step
   await close();
 });
 
+test('on the staff a note drags in time and a click at the height of a written head adds that bell', async () => {
+  const { page, errors, close } = await openApp();
+  await page.selectOption('[data-group-notation="2"]', 'music');
+  await editTake(page, take([{ beat: 1, bell: 12 }, { beat: 4, bell: 10 }]));
+  assert.equal(await page.locator('#score2').getAttribute('class'), 'staff musical-staff editable');
+  const from = await noteCentre(page, 2, 0);
+  await press(page, from, (await beatX(page, 2, 1.25)) - from.x);
+  const [moved] = await events(page);
+  assert.equal(moved.bell, 12, 'the bell never changes');
+  assert.ok(Math.abs(moved.beat - 1.25) < 0.002, `moved to ${moved.beat}`);
+
+  // Clicks are swallowed for 400 ms after a drag. The written heads of the big bells lie on
+  // different steps, so the height names one bell.
+  await page.waitForTimeout(450);
+  const head = await noteCentre(page, 2, 0);
+  await page.mouse.click(await beatX(page, 2, 2.5), head.y);
+  assert.equal(await dialogHeading(page), 'Удар колокола');
+  assert.deepEqual((await events(page)).find((event) => event.beat === 2.5), { beat: 2.5, bell: 12 });
+  await page.click('#dialogClose');
+  await page.click('#undoEdit');
+  await page.click('#undoEdit');
+  assert.deepEqual(await events(page), [{ beat: 1, bell: 12 }, { beat: 4, bell: 10 }]);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('a click 17 units above the bottom line of a middle group of 5 bells adds voice 4 at the nearest sixteenth', async () => {
   const { page, errors, close } = await openApp();
   const assign = [0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2];
