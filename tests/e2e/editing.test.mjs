@@ -4,9 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { servedApp } from '../support/app.mjs';
-import { collectPageErrors, exposeApp } from '../support/browser.mjs';
-import { APP_URL } from '../support/launcher.mjs';
+import { openReadyApp, servedApp } from '../support/app.mjs';
 import { tapMixer } from '../support/mixer-tap.mjs';
 import { graceForAbsence } from '../support/wait.mjs';
 
@@ -17,15 +15,7 @@ const take = (events, fields = {}) => ({
   format: 'BELLS-TAKE-2', name: 'Правка', bpm: 120, bank: 0, length: 8, assign: ASSIGN, events, ...fields,
 });
 
-async function openApp() {
-  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
-  const page = await context.newPage();
-  const errors = collectPageErrors(page);
-  await page.goto(APP_URL);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-  await exposeApp(page);
-  return { page, errors, close: () => context.close() };
-}
+const openApp = () => openReadyApp(app);
 
 async function editTake(page, record) {
   await page.evaluate((t) => window.testApp.takes.loadTake(t, { navigate: true }), record);

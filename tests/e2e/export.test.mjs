@@ -7,9 +7,7 @@ import { readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { servedApp } from '../support/app.mjs';
-import { collectPageErrors, exposeApp } from '../support/browser.mjs';
-import { APP_URL } from '../support/launcher.mjs';
+import { openReadyApp, servedApp } from '../support/app.mjs';
 import { decodeMp3, onsetNear, peakOf, readWav } from '../support/wav-file.mjs';
 
 const app = servedApp();
@@ -22,15 +20,7 @@ const TAKE = {
 };
 const beatFrame = (beat, rate) => (beat * 60 * rate) / TEMPO;
 
-async function openApp() {
-  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
-  const page = await context.newPage();
-  const errors = collectPageErrors(page);
-  await page.goto(APP_URL);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-  await exposeApp(page);
-  return { page, errors, close: () => context.close() };
-}
+const openApp = () => openReadyApp(app);
 
 async function loadTake(page, take, { stereo = true } = {}) {
   await page.evaluate(([loaded, tempo, stereo]) => {

@@ -8,9 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { servedApp } from '../support/app.mjs';
-import { collectPageErrors, exposeApp } from '../support/browser.mjs';
-import { APP_URL } from '../support/launcher.mjs';
+import { openReadyApp, servedApp } from '../support/app.mjs';
 
 const app = servedApp();
 const DEFAULT_ASSIGN = [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2];
@@ -21,18 +19,13 @@ const LONG_TAKE = {
 };
 
 async function openApp() {
-  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 } });
-  const page = await context.newPage();
-  const errors = collectPageErrors(page);
-  await page.goto(APP_URL);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-  await exposeApp(page);
+  const opened = await openReadyApp(app);
   // The browser's own print dialog is counted instead of shown.
-  await page.evaluate(() => {
+  await opened.page.evaluate(() => {
     window.printed = 0;
     window.print = () => { window.printed += 1; };
   });
-  return { page, errors, close: () => context.close() };
+  return opened;
 }
 
 async function print(page, choice) {

@@ -6,9 +6,7 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { servedApp } from '../support/app.mjs';
-import { collectPageErrors, exposeApp, seedStoredState } from '../support/browser.mjs';
-import { APP_URL } from '../support/launcher.mjs';
+import { openReadyApp, servedApp } from '../support/app.mjs';
 
 const app = servedApp();
 const ASSIGN = [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2];
@@ -18,16 +16,7 @@ const take = (name, fields = {}) => ({
   events: [{ beat: 0, bell: 3 }, { beat: 1.5, bell: 12, velocity: 0.5 }], ...fields,
 });
 
-async function openApp({ stored } = {}) {
-  const context = await app.browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
-  const page = await context.newPage();
-  const errors = collectPageErrors(page);
-  if (stored !== undefined) await seedStoredState(page, stored);
-  await page.goto(APP_URL);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-  await exposeApp(page);
-  return { page, errors, close: () => context.close() };
-}
+const openApp = ({ stored } = {}) => openReadyApp(app, { stored, contextOptions: { acceptDownloads: true } });
 
 async function toTakes(page) {
   await page.click('#navToggle');

@@ -2,8 +2,8 @@
 // headless Chromium, started before the file's tests and stopped after them.
 import { after, before } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
-import { makeSandbox, startServingLauncher } from './launcher.mjs';
+import { collectPageErrors, exposeApp, launchBrowser, seedStoredState } from './browser.mjs';
+import { APP_URL, makeSandbox, startServingLauncher } from './launcher.mjs';
 
 export function servedApp() {
   const app = {};
@@ -18,4 +18,17 @@ export function servedApp() {
     await app.sandbox?.remove();
   });
   return app;
+}
+
+// A page of its own (a fresh browser context) with the application loaded and ready, its
+// objects exposed to the test's predicates; `stored` is the state it finds on its first load.
+export async function openReadyApp(app, { viewport = { width: 1280, height: 900 }, stored, contextOptions } = {}) {
+  const context = await app.browser.newContext({ viewport, ...contextOptions });
+  const page = await context.newPage();
+  const errors = collectPageErrors(page);
+  if (stored !== undefined) await seedStoredState(page, stored);
+  await page.goto(APP_URL);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+  await exposeApp(page);
+  return { page, errors, close: () => context.close() };
 }
