@@ -193,8 +193,10 @@ test('a pattern picked at beat 10.6 enters at beat 11, showing "Со следу�
   await setTempo(page, 30);
   await play(page);
   await listen(page);
-  await seekSlider(page, 10.6);
+  // The dialog is open before the seek, so that the choice falls within the beat even on a
+  // busy machine (a beat lasts 2 s at this tempo).
   await page.locator('[data-action="patternDialog"][data-pattern-group="1"]').click();
+  await seekSlider(page, 10.6);
   await page.locator('[data-action="choosePattern"][data-pattern-id="middle3"]').click();
   await page.locator('.pattern-pending', { hasText: 'Со следующей доли' }).waitFor({ timeout: 2000 });
   await page.waitForFunction(() => window.heard.some((m) => m.type === 'state' && m.active[1] === 'middle3'), null, { timeout: 5000 });
