@@ -5,13 +5,23 @@ export const ANALYSIS_FAILED = 'Не удалось разобрать звук.
 
 const russian = (text) => (typeof text === 'string' && /[а-яё]/i.test(text) ? text : ANALYSIS_FAILED);
 
+// Samples copied per slice, with a pause between slices, so that copying a long file never
+// holds the page for long.
+const COPY_SLICE = 1 << 18;
+const pause = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+
 // The channels of a decoded file, copied so that they can be handed to the worker.
-export function channelsOf(decoded) {
-  return Array.from({ length: decoded.numberOfChannels }, (_, c) => {
+export async function channelsOf(decoded) {
+  const channels = [];
+  for (let c = 0; c < decoded.numberOfChannels; c += 1) {
     const copy = new Float32Array(decoded.length);
-    decoded.copyFromChannel(copy, c);
-    return copy;
-  });
+    for (let at = 0; at < copy.length; at += COPY_SLICE) {
+      decoded.copyFromChannel(copy.subarray(at, at + COPY_SLICE), c, at);
+      await pause();
+    }
+    channels.push(copy);
+  }
+  return channels;
 }
 
 // `channels` (Float32Arrays, handed over: they are detached afterwards) at `rate`. Resolves

@@ -45,7 +45,7 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
         throw new Error(NOT_DECODABLE);
       }
       if (decoded.duration > SAMPLE_SECONDS_LIMIT) throw new Error(TOO_LONG);
-      const { mono, attacks } = await analyseSample(channelsOf(decoded), decoded.sampleRate);
+      const { mono, attacks } = await analyseSample(await channelsOf(decoded), decoded.sampleRate);
       const found = scaledAttacks(attacks);
       await openEditor({
         slot, name: withoutExtension(file.name), weight: 0, pcm: mono, rate: decoded.sampleRate, attacks: found,
