@@ -74,6 +74,12 @@ const FILES = {};
 FILES.wav = fixture('Большой колокол.wav', wavBytes(bellSound(), RATE));
 FILES.mp3 = encode(FILES.wav, 'bell.mp3', ['-c:a', 'libmp3lame', '-b:a', '128k']);
 FILES.ogg = encode(FILES.wav, 'bell.ogg', ['-c:a', 'libvorbis']);
+FILES.opus = encode(FILES.wav, 'bell.opus', ['-c:a', 'libopus']);
+FILES.m4a = encode(FILES.wav, 'bell.m4a', ['-c:a', 'aac']);
+// The sound of a video: a black picture over the bell.
+const video = (name, codecs) => encode(FILES.wav, name, ['-f', 'lavfi', '-i', 'color=c=black:s=64x64:d=4', '-shortest', ...codecs]);
+FILES.mp4 = video('bell.mp4', ['-c:v', 'libx264', '-c:a', 'aac']);
+FILES.webm = video('bell.webm', ['-c:v', 'libvpx', '-c:a', 'libopus']);
 FILES.long = fixture('long.wav', wavBytes(new Float64Array(95 * 8000).map((_, i) => 0.3 * Math.sin(i / 3)), 8000));
 FILES.silent = fixture('silent.wav', wavBytes(new Float64Array(2 * RATE), RATE));
 FILES.text = fixture('notes.wav', Buffer.from('Это не звук, а текст.\n'.repeat(200)));
@@ -102,7 +108,7 @@ async function uploadFile(page, file) {
   await page.click('.settings-head [data-action="uploadMySample"]');
   await page.selectOption('#uploadSlot', String(SLOT));
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-action="chooseSampleFile"]')]);
-  assert.equal(await chooser.element().getAttribute('accept'), 'audio/*');
+  assert.equal(await chooser.element().getAttribute('accept'), 'audio/*,video/mp4,video/webm,video/quicktime');
   await chooser.setFiles(file);
   await idle(page);
 }
@@ -134,6 +140,24 @@ test('a WAV bell opens at its strongest strike, is trimmed and committed, and sl
   assert.equal(editor.canvas[0], editor.canvas[2] * 2);
   assert.ok(editor.lit > 1000, JSON.stringify(editor));
   assert.equal(await page.locator('#sampleAttack option:checked').textContent(), `${editor.start.toFixed(3)} с · самый отчётливый`);
+
+  // A press on the waveform puts the start there; a drag carries it along in the same view.
+  const box = await page.locator('#sampleWave').boundingBox();
+  const view = { from: editor.start - 0.25, length: 1.25 };
+  await page.mouse.move(box.x + box.width * 0.1, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.3, box.y + box.height / 2, { steps: 4 });
+  const dragged = await page.evaluate(() => window.testApp.ownSounds.editor().start);
+  await page.mouse.up();
+  assert.ok(Math.abs(dragged - (view.from + 0.3 * view.length)) < 0.003, `${dragged}`);
+  assert.equal(await page.inputValue('#sampleStart'), dragged.toFixed(3));
+  // Choosing a found attack puts the start on it: the faint earlier strike, then the bell's own.
+  const found = await page.evaluate(() => window.testApp.ownSounds.editor().attacks.map((attack) => attack.seconds));
+  await page.selectOption('#sampleAttack', '0');
+  assert.ok(Math.abs(found[0] - 0.2) < 0.02, JSON.stringify(found));
+  assert.equal(await page.inputValue('#sampleStart'), found[0].toFixed(3));
+  await page.selectOption('#sampleAttack', String(found.indexOf(editor.start)));
+  assert.equal(await page.evaluate(() => window.testApp.ownSounds.editor().start), Number(editor.start.toFixed(3)));
 
   // The end trimmed to 2.5 s, the name changed; both previews play without touching the mixer.
   await page.fill('#sampleEnd', '2.5');
@@ -187,9 +211,9 @@ test('a WAV bell opens at its strongest strike, is trimmed and committed, and sl
   await close();
 });
 
-test('MP3 and OGG open like WAV; a long, a silent and a non-audio file get their messages and leave the slot', async () => {
+test('MP3, OGG, Opus, M4A and the sound of MP4 and WebM open like WAV; a long, a silent and a non-audio file get their messages and leave the slot', async () => {
   const { page, errors, close } = await openApp();
-  for (const kind of ['mp3', 'ogg']) {
+  for (const kind of ['mp3', 'ogg', 'opus', 'm4a', 'mp4', 'webm']) {
     await uploadFile(page, FILES[kind]);
     const start = await page.evaluate(() => window.testApp.ownSounds.editor().start);
     // The encoders' delay moves the strike by a few milliseconds at most.

@@ -11,7 +11,8 @@ import { bankBellOptions, isBellIndex, slotDialog, uploadDialog } from './sound-
 
 export { mySetBlock, soundCards } from './settings-markup.mjs';
 
-const AUDIO_FILES = 'audio/*';
+// Any file the browser's decoder may read: audio, and the sound of the usual video files.
+const AUDIO_FILES = 'audio/*,video/mp4,video/webm,video/quicktime';
 const byId = (id) => (element) => element.id === id;
 
 // `transport`: stop and the configuration; `reconcilePatterns()` re-fits the training

@@ -25,6 +25,8 @@ const withoutExtension = (name) => name.replace(/\.[^.]*$/, '');
 export function createSampleEditor({ audio, work, dialog, closeDialog, message, stop, setSlot, samplesChanged }) {
   let editor = null;
   let previewSource = null;
+  // While the start is dragged on the waveform the view stays where the drag began.
+  let dragView = null;
 
   const duration = () => editor.pcm.length / editor.rate;
 
@@ -71,7 +73,36 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
   function showSampleEditor() {
     stopSamplePreview();
     dialog(sampleEditorDialog(editor, duration()), 'sample');
+    listenToWave(field('sampleWave'));
     drawSampleWave();
+  }
+
+  function moveStartTo(seconds) {
+    field('sampleStart').value = seconds.toFixed(3);
+    readSampleBounds();
+  }
+
+  // Pressing or dragging on the waveform puts the start there.
+  function listenToWave(canvas) {
+    const timeAt = (event) => {
+      const box = canvas.getBoundingClientRect();
+      const x = Math.min(Math.max(0, event.clientX - box.left), box.width);
+      return dragView.from + (x / box.width) * dragView.length;
+    };
+    canvas.addEventListener('pointerdown', (event) => {
+      dragView = waveView(editor.start, duration());
+      canvas.setPointerCapture?.(event.pointerId);
+      moveStartTo(timeAt(event));
+    });
+    canvas.addEventListener('pointermove', (event) => {
+      if (dragView) moveStartTo(timeAt(event));
+    });
+    const drop = () => {
+      dragView = null;
+      drawSampleWave();
+    };
+    canvas.addEventListener('pointerup', drop);
+    canvas.addEventListener('pointercancel', drop);
   }
 
   function readSampleBounds() {
@@ -94,7 +125,7 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
     canvas.width = Math.round(shown * ratio);
     canvas.height = Math.round((shown * WAVE_SIZE.height * ratio) / WAVE_SIZE.width);
     const { width: W, height: H } = canvas;
-    const view = waveView(editor.start, duration());
+    const view = dragView ?? waveView(editor.start, duration());
     context.fillStyle = WAVE.background;
     context.fillRect(0, 0, W, H);
     context.strokeStyle = WAVE.line;

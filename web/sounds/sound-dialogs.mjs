@@ -68,7 +68,7 @@ export function sampleEditorDialog(editor, duration) {
     </label>
     ${attackPicker(attacks, start)}
     <canvas id="sampleWave" class="sample-wave" width="${WAVE_SIZE.width}" height="${WAVE_SIZE.height}"
-            role="img" aria-label="Форма звука и граница обрезки"></canvas>
+            role="img" aria-label="Форма звука и граница обрезки" title="Нажмите или потяните, чтобы поставить начало"></canvas>
     <label class="field">Начало, секунд
       <input type="range" id="sampleStartRange" min="0" max="${Math.max(0, end - MIN_SECONDS)}" step="0.001" value="${start}">
     </label>
