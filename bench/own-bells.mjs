@@ -56,7 +56,7 @@ const longest = (page) => page.evaluate(() => {
 // The editor's steps one by one, on the file's bytes as the chooser would give them.
 const stepsInPage = (page, bytes) => page.evaluate(async (data) => {
   const { app } = await import('/app.js');
-  const { analyseSample, channelsOf } = await import('/sounds/sample-analysis.mjs');
+  const { analyseSample, channelsOf } = await import('/sounds/samples-worker.mjs');
   await app.audio.init();
   const buffer = Uint8Array.from(atob(data), (c) => c.charCodeAt(0)).buffer;
   let at = performance.now();

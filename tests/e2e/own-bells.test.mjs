@@ -370,3 +370,28 @@ test('bell sets of an earlier version are restored and deleted; their names stay
   assert.deepEqual(errors, []);
   await close();
 });
+
+test('a bad .bellset file gets its message and changes neither the set nor the store', async () => {
+  const { page, errors, close } = await openApp();
+  const floats = (count, value) => Buffer.from(new Float32Array(count).fill(value).buffer).toString('base64');
+  const good = (id) => ({ id, name: id, weight: 0, rate: 8000, data: floats(800, 0.5) });
+  const slots = Array.from({ length: 15 }, (_, bell) => (bell < 2 ? { sampleId: `s${bell}`, name: 'x', weight: 0 } : { bank: 1, bell }));
+  const set = { format: 'BELLS-SET-1', name: 'Чужой', bank: 1, slots, order: [], assign: Array(15).fill(1) };
+  const files = [
+    ['not JSON', '{"format":"BELLS-SET-1","slots":[', 'Не удалось прочитать набор. Выберите файл .bellset.'],
+    ['another version', JSON.stringify({ ...set, format: 'BELLS-SET-9' }), 'Это не поддерживаемый файл набора .bellset.'],
+    ['a bad sample after a good one', JSON.stringify({ ...set, samples: [good('s0'), { ...good('s1'), data: floats(800, 2) }] }), 'В сэмпле некорректные звуковые данные.'],
+  ];
+  const before = await page.evaluate(() => JSON.stringify([window.testApp.s.soundSlots, window.testApp.s.config, window.testApp.s.bank]));
+  await page.click('.my-set summary');
+  for (const [name, content, text] of files) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('[data-action="importBellSet"]')]);
+    await chooser.setFiles({ name: 'Moy-nabor.bellset', mimeType: 'application/json', buffer: Buffer.from(content) });
+    await errorLine(page, text);
+    assert.equal(await page.evaluate(() => JSON.stringify([window.testApp.s.soundSlots, window.testApp.s.config, window.testApp.s.bank])), before, name);
+    await clearMessage(page);
+  }
+  assert.deepEqual(await page.evaluate(async () => (await (await import('/audio/index.mjs')).sampleStore('all')).length), 0);
+  assert.deepEqual(errors, []);
+  await close();
+});

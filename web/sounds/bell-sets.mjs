@@ -1,12 +1,10 @@
 // Bell sets: «Мой набор» remembered and brought back, the ".bellset" file written and read,
 // and the sets of earlier versions restored or deleted.
 import { BELL_COUNT, checkedOrder } from '../bell-groups.mjs';
-import { signalTools, storedSampleRecords, storeMissingSamples } from '../audio/index.mjs';
-import {
-  BELL_SET_FILE, bellSetFileText, DEFAULT_SET_NAME, openBellSetFile, setNameOf,
-} from '../model/bell-set-file.mjs';
-import { packSamples } from '../model/packed-samples.mjs';
+import { storedSampleRecords, storeMissingSamples } from '../audio/index.mjs';
+import { BELL_SET_FILE, DEFAULT_SET_NAME, setNameOf } from '../model/bell-set-file.mjs';
 import { checkedSlots, soundSet } from '../model/sound-set.mjs';
+import { bellSetFileBytes, readBellSet } from './samples-worker.mjs';
 import { deleteSetDialog, saveSetDialog } from './sound-dialogs.mjs';
 
 export const SET_SAVED = 'Мой набор сохранён. Повторное сохранение обновит его.';
@@ -52,9 +50,8 @@ export function createBellSets({ s, persist, work, transport, dialog, closeDialo
   function exportBellSet() {
     return work('Сохранение набора', async () => {
       const set = soundSet(s);
-      const tools = await signalTools();
-      const samples = packSamples(set, await storedSampleRecords(set), (pcm, rate, start, end) => tools.cropSample(pcm, rate, start, end));
-      await saveFile(BELL_SET_FILE, 'application/json', bellSetFileText(set, s.setName, samples));
+      const bytes = await bellSetFileBytes(set, s.setName, await storedSampleRecords(set));
+      await saveFile(BELL_SET_FILE, 'application/json', bytes);
     });
   }
 
@@ -64,7 +61,7 @@ export function createBellSets({ s, persist, work, transport, dialog, closeDialo
     const file = await chooseFile('.bellset,application/json');
     if (!file) return;
     await work('Открытие набора', async () => {
-      const { set, samples } = await openBellSetFile(file);
+      const { set, samples } = await readBellSet(file);
       await storeMissingSamples(samples);
       await samplesChanged().catch(() => {});
       restoreBellSet(set);

@@ -2,7 +2,7 @@
 // waveform, the previews before and after the crop, and the record it commits to the store.
 import { sampleStore, signalTools } from '../audio/index.mjs';
 import { DEFAULT_SAMPLE_NAME } from '../model/sound-set.mjs';
-import { analyseSample, channelsOf } from './sample-analysis.mjs';
+import { analyseSample, channelsOf } from './samples-worker.mjs';
 import { beforeBoundary, sampleBounds, scaledAttacks, strongestStart, waveColumns, waveView } from './sample-bounds.mjs';
 import { sampleEditorDialog, WAVE_SIZE } from './sound-dialogs.mjs';
 
