@@ -63,7 +63,7 @@ export function createBellSets({ s, persist, work, transport, dialog, closeDialo
     await work('Открытие набора', async () => {
       const { set, samples } = await readBellSet(file);
       await storeMissingSamples(samples);
-      await samplesChanged().catch(() => {});
+      await samplesChanged(samples);
       restoreBellSet(set);
       message(SET_LOADED);
     });

@@ -21,9 +21,16 @@ export function createSounds({ s, persist, audio, work, transport, dialog, close
   // The stored samples as the slot dialog lists them: { id, name, weight }.
   let customSamples = [];
 
-  async function samplesChanged() {
-    const records = await sampleStore('all');
-    customSamples = records.map(({ id, name, weight }) => ({ id, name, weight }));
+  const listed = ({ id, name, weight }) => ({ id, name, weight });
+
+  // After a write the records just stored join the list (a record already listed stays as it
+  // is, as in the store); without them the whole store is read again.
+  async function samplesChanged(stored) {
+    if (stored) {
+      customSamples = [...customSamples, ...stored.filter((record) => !customSamples.some((sample) => sample.id === record.id)).map(listed)];
+    } else {
+      customSamples = (await sampleStore('all')).map(listed);
+    }
   }
 
   function setSlot(i, slot) {

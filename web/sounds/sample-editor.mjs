@@ -1,8 +1,8 @@
 // The sample editor: a file decoded into one slot's editor, its start and end chosen on the
 // waveform, the previews before and after the crop, and the record it commits to the store.
-import { sampleStore, signalTools } from '../audio/index.mjs';
+import { sampleStore } from '../audio/index.mjs';
 import { DEFAULT_SAMPLE_NAME } from '../model/sound-set.mjs';
-import { analyseSample, channelsOf } from './samples-worker.mjs';
+import { analyseSample, channelsOf, croppedSample } from './samples-worker.mjs';
 import { beforeBoundary, sampleBounds, scaledAttacks, strongestStart, waveColumns, waveView } from './sample-bounds.mjs';
 import { sampleEditorDialog, WAVE_SIZE } from './sound-dialogs.mjs';
 
@@ -162,7 +162,7 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
       stopSamplePreview();
       const sound = before
         ? editor.pcm.slice(...beforeBoundary(start, end, editor.rate))
-        : (await signalTools()).cropSample(editor.pcm, editor.rate, start, end);
+        : await croppedSample(editor.pcm, editor.rate, start, end);
       const { context } = audio;
       const buffer = context.createBuffer(1, Math.max(1, sound.length), editor.rate);
       buffer.copyToChannel(sound, 0);
@@ -182,7 +182,7 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
   function commitSample() {
     return work('Сохранение сэмпла', async () => {
       const { start, end } = readSampleBounds();
-      (await signalTools()).cropSample(editor.pcm, editor.rate, start, end);
+      await croppedSample(editor.pcm, editor.rate, start, end);
       const weight = Number.parseFloat(field('sampleWeight').value);
       const record = {
         id: crypto.randomUUID(),
@@ -194,8 +194,7 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
         end,
       };
       await sampleStore('put', record);
-      // The record is stored; a list that cannot be read again only misses it until the next read.
-      await samplesChanged().catch(() => {});
+      await samplesChanged([record]);
       stopSamplePreview();
       closeDialog();
       setSlot(editor.slot, { sampleId: record.id, name: record.name, weight: record.weight });

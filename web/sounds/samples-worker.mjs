@@ -54,6 +54,13 @@ export function analyseSample(channels, rate) {
   return runSamplesTask({ task: 'analyse', channels, rate }, channels.map((channel) => channel.buffer));
 }
 
+// The crop of a copy of `pcm` between `start` and `end` seconds (its errors are the crop's).
+export async function croppedSample(pcm, rate, start, end) {
+  const copy = pcm.slice();
+  const { sound } = await runSamplesTask({ task: 'crop', pcm: copy, rate, start, end }, [copy.buffer]);
+  return sound;
+}
+
 // The ".bellset" file of `set` under `name` with the stored `records` of its samples, as
 // UTF-8 bytes; the records' samples are handed over.
 export async function bellSetFileBytes(set, name, records) {

@@ -1,5 +1,6 @@
 // The samples worker: the heavy work on the user's own samples, away from the page's thread.
 //   { task: 'analyse', channels, rate }   → { mono, attacks }   mono mixdown and attack finder
+//   { task: 'crop', pcm, rate, start, end } → { sound }          the sample crop
 //   { task: 'pack', set, name, records }  → { bytes }           a ".bellset" file, UTF-8
 //   { task: 'read', file }                → { set, samples }    a ".bellset" file read and checked
 // Samples and bytes in the replies are transferred; a failure replies { error } with its text.
@@ -16,6 +17,10 @@ const TASKS = {
     const signal = await tools();
     const mono = signal.monoAudio(channels);
     return [{ mono, attacks: signal.sampleAttacks(mono, rate) }, [mono.buffer]];
+  },
+  async crop({ pcm, rate, start, end }) {
+    const sound = (await tools()).cropSample(pcm, rate, start, end);
+    return [{ sound }, [sound.buffer]];
   },
   async pack({ set, name, records }) {
     const signal = await tools();
