@@ -138,7 +138,7 @@ export function createSounds({ s, persist, audio, work, transport, dialog, close
 
   return {
     restoreBellSet: bellSets.restoreBellSet,
-    customSamples: () => customSamples,
+    // The open editor's state, for the browser tests and a look from the developer tools.
     editor: editor.state,
     register,
     listen,
