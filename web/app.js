@@ -27,6 +27,7 @@ import { listenForPreviousVersion } from './shell/previous-version.mjs';
 import { registerShellControls } from './shell/shell-controls.mjs';
 import { openState } from './shell/state.mjs';
 import { createFileSaving } from './files/index.mjs';
+import { createSounds } from './sounds/index.mjs';
 import { createStage } from './stage/index.mjs';
 import { createTakes } from './takes/index.mjs';
 import { createTraining } from './training/index.mjs';
@@ -133,6 +134,9 @@ const audioExport = createExport({
   s, session, audio, loadSounds: sounds.loadCurrent, patterns: training, work, progress, dialog, closeDialog, message, saveFile: files.saveFile,
 });
 const printing = createPrinting({ s, session, playback, transport, composition: () => takes.composition(), score, dialog, closeDialog });
+const ownSounds = createSounds({
+  s, persist, audio, work, transport, dialog, closeDialog, message, saveFile: files.saveFile, reconcilePatterns: training.reconcilePatterns, render: redraw.page,
+});
 const harmony = createHarmony({ s, persist, data, dialog, closeDialog, work, redrawParts: redraw.parts });
 const editing = createEditing({
   s, persist, session, playback, transport, tempo, dialog, closeDialog, message, work, redraw,
@@ -162,6 +166,7 @@ audioExport.register({ actions });
 harmony.register({ actions });
 printing.register({ actions });
 editing.register({ events, actions });
+ownSounds.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -177,6 +182,7 @@ editing.listen();
 // A storage that cannot be read holds no recording to bring back.
 takes.recoverRecordings().catch(() => {});
 tempo.listen();
+ownSounds.listen();
 tempo.registerTempoTool();
 renderer.render();
 
@@ -191,4 +197,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, actions, work, message, dialog, closeDialog };

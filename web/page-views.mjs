@@ -10,6 +10,7 @@ import { poemsPage } from './pages/poems.mjs';
 import { repertoirePage } from './pages/repertoire.mjs';
 import { scorePage } from './pages/score.mjs';
 import { takesPage } from './pages/takes.mjs';
+import { mySetBlock, soundCards } from './sounds/index.mjs';
 import { bankPicker, bellStage, distributionControl } from './stage/index.mjs';
 
 // `score`, `training` and `editing`: the features that draw the score page's blocks.
@@ -50,7 +51,9 @@ export function pageTable({ s, session, playback, score, training, editing }) {
     bells: () => bellsPage({
       stage: stage(true),
       bankPicker: bankPicker('bank', s.bank),
+      mySet: mySetBlock(s),
       distribution: distributionControl(s),
+      cards: soundCards(s),
       counts: counts(),
       noneInUse: s.config.assign.every((group) => group === -1),
     }),

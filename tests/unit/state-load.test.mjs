@@ -77,6 +77,10 @@ const cases = [
     assert.deepEqual(s.presets, []);
     assert.deepEqual(s.bellSets, []);
   }],
+  ['a remembered set that is not a record and a set name that is not text are dropped', stored({ myBellSet: [1], setName: 5 }), (s) => {
+    assert.equal('myBellSet' in s, false);
+    assert.equal('setName' in s, false);
+  }],
   ['saved takes that fail the check are dropped, the rest checked', stored({ saved: [take({ bpm: 400 }), take({ bpm: 72.5, events: [{ beat: 3, bell: 1 }, { beat: 2, bell: 0 }] }), null, take({ events: [{ beat: 9, bell: 0 }] })] }), (s) => {
     assert.equal(s.saved.length, 1);
     assert.equal(s.saved[0].bpm, 73);

@@ -5,4 +5,4 @@ export { visualOutputTime } from './output-clock.mjs';
 export { createSoundLoader } from './sound-loading.mjs';
 export { strikeQueue } from './strike-queue.mjs';
 export { signalTools } from './engine-loader.mjs';
-export { sampleStore } from './sample-store.mjs';
+export { sampleStore, storedSampleRecords, storeMissingSamples } from './sample-store.mjs';

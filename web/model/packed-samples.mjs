@@ -95,12 +95,14 @@ function sampleRecord(entry) {
 }
 
 // The sample records a packed list carries, every entry checked before any is returned, so a
-// caller stores all of them or none. An absent list carries none.
+// caller stores all of them or none. An absent list carries none; of entries sharing an id the
+// first is kept, as a stored record is kept over a packed copy.
 export function unpackedSamples(list) {
   if (list === undefined || list === null) return [];
   if (!Array.isArray(list) || list.length > MAX_ENTRIES) throw new Error(BAD_LIST);
   for (let i = 0; i < list.length; i += 1) {
     if (!entryFieldsValid(list[i])) throw new Error(BAD_ENTRY);
   }
-  return list.map(sampleRecord);
+  const records = list.map(sampleRecord);
+  return records.filter((record, i) => records.findIndex((other) => other.id === record.id) === i);
 }

@@ -106,6 +106,8 @@ export function startupState(text) {
 
   // 5. Bell sets and pitch corrections.
   if (!Array.isArray(s.bellSets)) s.bellSets = [];
+  if (!plainRecord(s.myBellSet)) delete s.myBellSet;
+  if (typeof s.setName !== 'string') delete s.setName;
   if (s.pitchOverrides !== undefined) s.pitchOverrides = checkedPitchOverrides(s.pitchOverrides);
 
   // 6. One-time teaching defaults; later choices of the user stand.

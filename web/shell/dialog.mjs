@@ -8,6 +8,7 @@ const KIND_CLASSES = Object.freeze({
   notation: 'notation-dialog',
   poem: 'poetry-dialog',
   harmony: 'harmony-dialog',
+  sample: 'sample-dialog',
 });
 
 const element = () => document.getElementById('dialog');

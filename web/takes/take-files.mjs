@@ -1,27 +1,8 @@
 // Composition files (".velarin"): writing what sounds now, with the user's own samples packed
 // in, and reading one back into the saved list and the loaded take.
-import { sampleStore, signalTools } from '../audio/index.mjs';
+import { signalTools, storedSampleRecords, storeMissingSamples } from '../audio/index.mjs';
 import { downloadName } from '../files/index.mjs';
 import { checkFileSize, compositionFileText, readCompositionFile, savedWith } from '../model/composition.mjs';
-import { packedSampleIds } from '../model/packed-samples.mjs';
-
-const asFloats = (pcm) => (pcm instanceof Float32Array ? pcm : new Float32Array(pcm));
-
-async function sampleRecords(set) {
-  const records = new Map();
-  for (const id of packedSampleIds(set)) {
-    const record = await sampleStore('get', id);
-    if (record) records.set(id, { ...record, pcm: asFloats(record.pcm) });
-  }
-  return records;
-}
-
-// A record the store holds already stays as it is.
-async function storeMissing(samples) {
-  for (const sample of samples) {
-    if (!(await sampleStore('get', sample.id))) await sampleStore('put', sample);
-  }
-}
 
 // `composition()`: the take that sounds now; `saveFile(name, mime, content)`; `loadTake(t)`.
 export function createTakeFiles({ s, persist, work, composition, saveFile, loadTake }) {
@@ -30,7 +11,7 @@ export function createTakeFiles({ s, persist, work, composition, saveFile, loadT
       const record = composition();
       const tools = await signalTools();
       const crop = (pcm, rate, start, end) => tools.cropSample(pcm, rate, start, end);
-      const text = compositionFileText(record, await sampleRecords(record.soundSet), crop);
+      const text = compositionFileText(record, await storedSampleRecords(record.soundSet), crop);
       await saveFile(downloadName(record.name, 'velarin'), 'application/json', text);
     });
   }
@@ -40,7 +21,7 @@ export function createTakeFiles({ s, persist, work, composition, saveFile, loadT
     return work('Открытие записи', async () => {
       checkFileSize(file.size);
       const { take, samples } = readCompositionFile(await file.text());
-      await storeMissing(samples);
+      await storeMissingSamples(samples);
       s.saved = savedWith(s.saved, take);
       loadTake(take);
       persist();
