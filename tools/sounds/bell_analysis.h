@@ -14,7 +14,7 @@ struct Beating {
 
 struct MeasuredPartial {
   double hz = 0;
-  double levelDb = 0;     // against the strongest partial
+  double levelDb = 0;     // against the strongest partial, about 0.19 s after the strike
   double t60Seconds = 0;  // from the fitted decay
   Beating beating;
 };

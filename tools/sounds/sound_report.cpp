@@ -1,7 +1,8 @@
 // The sound report: each rendered bell's measured figures next to the targets of the
 // measured-acoustics rebuild, a bell a column, with each bank's median.
 //   sound_report <rendered folder> [bank ...]
-// A value outside its target is marked with '*'.
+// A value outside its target is marked with '*'. Where the target differs by bell (ring
+// time), the median is held to the middle bell's.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -165,8 +166,9 @@ void printBank(int bank, const std::vector<BellFigures>& figures) {
       if (std::isfinite(v)) values.push_back(v);
     }
     double middle = values.empty() ? nan : medianInPlace(values);
-    std::printf("%s  %2d/%d\n", cell(middle, row.decimals, !row.range(bells::kBellCount / 2).holds(middle)).c_str(),
-                within, bells::kBellCount);
+    std::printf("%s", cell(middle, row.decimals, !row.range(bells::kBellCount / 2).holds(middle)).c_str());
+    if (*row.target) std::printf("  %2d/%d", within, bells::kBellCount);
+    std::printf("\n");
   }
   BankSpread spread = bankSpread(figures);
   std::printf("sameness (largest spread of hum, prime, tierce): ratio to N %.0f ct, level %.1f dB, T60 %.0f%%\n",

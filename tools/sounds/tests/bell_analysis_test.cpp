@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -48,8 +49,7 @@ double levelAtInventory(const Mode& m) { return m.db - 60 * 0.186 / m.t60; }
 
 struct LadderCase {
   const char* name;
-  std::vector<Mode> modes;  // hum, prime, tierce, nominal, octave nominal first, then the others
-  std::vector<double> upperDb;
+  std::vector<Mode> modes;  // hum, prime, tierce, nominal, octave nominal, then the partials above
 };
 
 class OctaveLadder : public testing::TestWithParam<LadderCase> {};
@@ -68,23 +68,33 @@ TEST_P(OctaveLadder, NamesThePartialsAndMeasuresTheirLevelsAndDecays) {
   }
   EXPECT_NEAR(tierceCents(bell), 1200 * std::log2(c.modes[2].hz / c.modes[1].hz), 2);
   EXPECT_NEAR(octaveDecayRatio(bell), c.modes[4].t60 / c.modes[3].t60, 0.04);
-  ASSERT_EQ(bell.upperDb.size(), c.upperDb.size());
-  for (std::size_t i = 0; i < c.upperDb.size(); ++i) EXPECT_NEAR(bell.upperDb[i], c.upperDb[i], 0.3) << i;
+
+  std::vector<double> upper;
+  for (std::size_t i = 4; i < c.modes.size(); ++i)
+    upper.push_back(levelAtInventory(c.modes[i]) - levelAtInventory(c.modes[3]));
+  std::sort(upper.begin(), upper.end(), std::greater<>());
+  upper.resize(std::min<std::size_t>(upper.size(), 3));
+  ASSERT_EQ(bell.upperDb.size(), upper.size());
+  for (std::size_t i = 0; i < upper.size(); ++i) EXPECT_NEAR(bell.upperDb[i], upper[i], 0.3) << i;
 }
 
-// Upper levels are against the nominal at the inventory's centre.
 INSTANTIATE_TEST_SUITE_P(
     Bells, OctaveLadder,
-    testing::Values(
-        LadderCase{"tuned",
-                   {{150, -20, 20}, {300, -4, 12}, {360, -8, 10}, {600, 0, 8}, {1200, -12, 6}, {753, -7, 5}},
-                   {-7 - 60 * 0.186 / 5 + 60 * 0.186 / 8, -12 - 60 * 0.186 / 6 + 60 * 0.186 / 8}},
-        // A prime louder than the nominal, and a loud upper partial an octave above another:
-        // the louder pair still names the nominal.
-        LadderCase{"loud prime",
-                   {{140, -15, 20}, {290, 0, 12}, {380, -6, 9}, {590, -3, 8}, {1190, -6, 4}, {2390, -14, 2}},
-                   {-3 - 60 * 0.186 / 4 + 60 * 0.186 / 8, -11 - 60 * 0.186 / 2 + 60 * 0.186 / 8}}),
-    [](const auto& info) { return info.param.name[0] == 't' ? std::string("Tuned") : std::string("LoudPrime"); });
+    testing::Values(LadderCase{"Tuned",
+                               {{150, -20, 20},
+                                {300, -4, 12},
+                                {360, -8, 10},
+                                {600, 0, 8},
+                                {1200, -12, 6},
+                                {753, -7, 5},
+                                {900, -9, 4},
+                                {1510, -10, 3}}},
+                    // A prime louder than the nominal, and a loud upper partial an octave above another:
+                    // the louder pair still names the nominal.
+                    LadderCase{
+                        "LoudPrime",
+                        {{140, -15, 20}, {290, 0, 12}, {380, -6, 9}, {590, -3, 8}, {1190, -6, 4}, {2390, -14, 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BeatCase {
   double beatHz, twinShare;
@@ -162,17 +172,17 @@ TEST(BellAnalysis, LevelsOfTheSamples) {
   EXPECT_NEAR(bell.loudnessDb, 20 * std::log10(0.05 / std::sqrt(2)), 0.05);
 }
 
-// Weak modes count down to 60 dB below the strongest; a noise floor adds none.
-TEST(BellAnalysis, CountsWeakModesWithinSixtyDecibelsAndNoNoise) {
+// Weak modes count down to 60 dB below the strongest. A weak peak that is several modes a
+// few hertz apart, as a room's are, flutters and is not the bell's.
+TEST(BellAnalysis, CountsWeakModesWithinSixtyDecibelsButNotARoomsCluster) {
   std::vector<Mode> modes{{150, -20}, {300, -4}, {360, -8}, {600, 0}, {1200, -12}};
-  for (double hz : {830.0, 1530.0, 2270.0, 3110.0}) modes.push_back({hz, -45});
-  modes.push_back({4100, -55});
-  modes.push_back({5200, -75});
-  for (double noiseDb : {-300.0, -85.0}) {
-    BellFigures bell = analyseBell(render(modes, 3, noiseDb), rate);
-    EXPECT_EQ(bell.partials.size(), 10u) << noiseDb;
-    EXPECT_EQ(bell.weakModes, 5) << noiseDb;
-  }
+  for (double hz : {830.0, 1530.0, 2270.0, 3110.0}) modes.push_back({hz, -45, 3});
+  modes.push_back({4100, -55, 3});
+  modes.push_back({5200, -75, 3});
+  for (auto [hz, db] : {std::pair{2700.0, -45.0}, {2705.5, -47.0}, {2711.0, -46.0}}) modes.push_back({hz, db, 2});
+  BellFigures bell = analyseBell(render(modes, 3), rate);
+  EXPECT_EQ(bell.partials.size(), 10u);
+  EXPECT_EQ(bell.weakModes, 5);
 }
 
 TEST(BellAnalysis, BankSpreadOfRatiosLevelsAndDecays) {
