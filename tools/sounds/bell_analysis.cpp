@@ -29,7 +29,7 @@ constexpr double weakFromDb = 30;
 // Partial tracks: each partial's level, frame by frame, is the signal shifted down by the
 // partial's frequency through a low-pass of 8 Hz (a Blackman-windowed sinc 0.74 s long at
 // 44.1 kHz, used as the window of an FFT read at the partial's bin). It passes beats up to
-// 4 Hz at their full depth and stops partials 12 Hz away by 74 dB; a plain window short
+// 4 Hz at their full depth and stops partials 13 Hz away by 78 dB; a plain window short
 // enough for 3 Hz beats would flatten them or merge the low partials of a big bell.
 constexpr std::size_t trackSize = 32768;
 constexpr double trackCutoffHz = 8;
@@ -345,7 +345,7 @@ BellFigures analyseBell(std::span<const float> pcm, double rate) {
   for (float v : pcm) peak = std::max(peak, std::abs(v));
   auto onset = std::find_if(pcm.begin(), pcm.end(), [&](float v) { return std::abs(v) >= 0.1f * peak; });
   std::span<const float> x(onset, pcm.end());
-  auto estimate = estimatePitch(pcm, rate);
+  auto estimate = estimatePitch(x, rate);
   bell.strikeNoteHz = estimate ? estimate->hz : nan;
   measureLevels(bell, x, rate, peak);
   measureRing(bell, x, rate);
