@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
   }
   if (banks.empty()) banks = {0, 1, 2, 3};
   std::filesystem::path folder = argv[1];
-  std::printf("Bell sounds measured against the targets; * marks a value outside, - one not measured.\n");
+  std::vector<std::vector<BellFigures>> measured;
   for (int bank : banks) {
-    std::vector<BellFigures> figures;
+    auto& figures = measured.emplace_back();
     for (int bell = 0; bell < bells::kBellCount; ++bell) {
       auto path = folder / "wav" / (std::to_string(bank) + "-" + std::to_string(bell) + ".wav");
       double rate = 0;
@@ -206,7 +206,8 @@ int main(int argc, char** argv) {
       }
       figures.push_back(analyseBell(*pcm, rate));
     }
-    printBank(bank, figures);
   }
+  std::printf("Bell sounds measured against the targets; * marks a value outside, - one not measured.\n");
+  for (std::size_t i = 0; i < banks.size(); ++i) printBank(banks[i], measured[i]);
   return 0;
 }
