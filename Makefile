@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_WINDOWS ?= build-windows
 JOBS  ?= $(shell nproc)
 
-.PHONY: setup build windows run test bench listen clean
+.PHONY: setup build windows run test bench listen sound-report clean
 
 setup:
 	@bash scripts/setup.sh
@@ -33,6 +33,10 @@ bench: build windows
 # Every bank as one WAV and one spectrogram, with a table of each sound's levels.
 listen: build
 	$(BUILD)/tools/sounds/listening_sheet $(BUILD)/listen
+
+# Each rendered bell measured against the targets of the bell acoustics, with each bank's median.
+sound-report: build
+	$(BUILD)/tools/sounds/sound_report $(BUILD)/tools/sounds/rendered 0 1 2 3
 
 clean:
 	rm -rf $(BUILD) $(BUILD_WINDOWS)

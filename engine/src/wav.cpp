@@ -30,6 +30,16 @@ std::int16_t pcm16(float x) {
   return static_cast<std::int16_t>(std::floor(std::clamp(static_cast<double>(x), -1.0, 1.0) * 32767 + 0.5));
 }
 
+std::uint32_t readU32(std::span<const std::uint8_t> b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t readU16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+bool hasTag(std::span<const std::uint8_t> b, std::size_t at, const char (&tag)[5]) {
+  return b.size() >= at + 4 && std::equal(tag, tag + 4, b.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 }  // namespace
 
 Outcome<std::vector<std::uint8_t>> wavFile(std::span<const std::span<const float>> channels, double rate) {
@@ -61,6 +71,37 @@ Outcome<std::vector<std::uint8_t>> wavFile(std::span<const std::span<const float
     for (auto channel : channels) write.u16(static_cast<std::uint16_t>(pcm16(channel[frame])));
   }
   return {.value = std::move(out)};
+}
+
+std::optional<WavSound> readWav(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 12 || !hasTag(bytes, 0, "RIFF") || !hasTag(bytes, 8, "WAVE")) return std::nullopt;
+  WavSound sound;
+  std::size_t channelCount = 0;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    std::size_t size = readU32(bytes, at + 4);
+    std::size_t body = at + 8;
+    if (hasTag(bytes, at, "fmt ")) {
+      if (size < 16 || body + 16 > bytes.size()) return std::nullopt;
+      channelCount = readU16(bytes, body + 2);
+      sound.rate = readU32(bytes, body + 4);
+      bool pcm16 = readU16(bytes, body) == 1 && readU16(bytes, body + 14) == 16;
+      if (!pcm16 || channelCount < 1 || channelCount > 2 || sound.rate < 1) return std::nullopt;
+    } else if (hasTag(bytes, at, "data")) {
+      if (channelCount == 0) return std::nullopt;
+      std::size_t frames = std::min(size, bytes.size() - body) / (2 * channelCount);
+      sound.channels.assign(channelCount, std::vector<float>(frames));
+      for (std::size_t frame = 0; frame < frames; ++frame) {
+        for (std::size_t c = 0; c < channelCount; ++c) {
+          auto sample = static_cast<std::int16_t>(readU16(bytes, body + 2 * (frame * channelCount + c)));
+          sound.channels[c][frame] = static_cast<float>(sample) / 32767.0f;
+        }
+      }
+      return sound;
+    }
+    if (size > bytes.size() - body) return std::nullopt;
+    at = body + size + (size & 1);  // chunks are padded to an even length
+  }
+  return std::nullopt;
 }
 
 }  // namespace velarin

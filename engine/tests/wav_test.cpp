@@ -56,5 +56,55 @@ TEST(WavFile, RefusesWhatItCannotWrite) {
   EXPECT_EQ(wavFile(mono, 44100).value.size(), 44u + 8);
 }
 
+TEST(ReadWav, ReadsBackWhatWavFileWrites) {
+  std::vector<float> left{0, 0.5f, -1, 1}, right{0.25f, -0.25f, 0, 0.75f};
+  std::vector<std::span<const float>> stereo{left, right};
+  auto sound = readWav(wavFile(stereo, 22050).value);
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->rate, 22050);
+  ASSERT_EQ(sound->channels.size(), 2u);
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    EXPECT_NEAR(sound->channels[0][i], left[i], 1e-4);
+    EXPECT_NEAR(sound->channels[1][i], right[i], 1e-4);
+  }
+}
+
+std::vector<std::uint8_t> monoWav(std::vector<float> samples) {
+  std::vector<std::span<const float>> mono{samples};
+  return wavFile(mono, 44100).value;
+}
+
+// An odd-sized chunk before the samples, as other writers add them, and a streamed data size.
+TEST(ReadWav, SkipsOtherChunksAndReadsAStreamedDataSizeToTheEnd) {
+  auto bytes = monoWav({0.5f, -0.5f});
+  std::vector<std::uint8_t> list{'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  bytes.insert(bytes.begin() + 36, list.begin(), list.end());
+  for (int i = 0; i < 4; ++i) bytes[36 + list.size() + 4 + i] = 0xff;
+  auto sound = readWav(bytes);
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(sound->channels[0].size(), 2u);
+  EXPECT_NEAR(sound->channels[0][1], -0.5, 1e-4);
+}
+
+TEST(ReadWav, RefusesWhatIsNotSixteenBitPcm) {
+  auto good = monoWav({0.5f});
+  auto with = [&](std::size_t at, std::uint8_t value) {
+    auto b = good;
+    b[at] = value;
+    return b;
+  };
+  std::vector<std::vector<std::uint8_t>> bad{
+      {},
+      std::vector<std::uint8_t>(good.begin(), good.begin() + 30),  // cut inside the format
+      with(0, 'X'),                                                // not RIFF
+      with(20, 3),                                                 // floating point
+      with(34, 24),                                                // 24-bit
+      with(22, 3),                                                 // three channels
+      with(36, 'x'),                                               // no data chunk
+      with(19, 0x7f),                                              // a format size beyond the bytes
+  };
+  for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_FALSE(readWav(bad[i])) << "case " << i;
+}
+
 }  // namespace
 }  // namespace velarin

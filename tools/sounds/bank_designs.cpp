@@ -147,9 +147,6 @@ const BankCharacter archiveBright{
 const std::array<const BankCharacter*, designedBankCount> characters{&factory, &archiveWarm, &archiveDark,
                                                                      &archiveBright};
 
-// MIDI notes of the factory bells (the author's scale), bell 0 first.
-constexpr std::array<int, bells::kBellCount> factoryNotes{82, 79, 77, 75, 72, 70, 68, 65, 63, 60, 58, 54, 51, 48, 44};
-
 constexpr double longestSeconds = 25;
 constexpr double highestPartialHz = 15000;  // the MP3 encoder drops what lies above
 
