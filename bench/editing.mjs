@@ -4,6 +4,7 @@
 // both measured in the same run. Writes a Markdown report to stdout.
 import { launchBrowser } from '../tests/support/browser.mjs';
 import { APP_URL, makeSandbox, startServingLauncher } from '../tests/support/launcher.mjs';
+import { percentile } from './statistics.mjs';
 
 const ASSIGN = [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2];
 const BEATS = 64;
@@ -60,10 +61,6 @@ const baselines = (page) => page.evaluate(async (rebuilds) => {
   return { intervals: stamps.slice(1).map((t, i) => t - stamps[i]), rebuildCosts };
 }, REBUILDS);
 
-const percentile = (values, p) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-};
 const ms = (value) => `${value.toFixed(2)} ms`;
 
 const sandbox = await makeSandbox();

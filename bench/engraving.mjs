@@ -15,6 +15,7 @@ import { staffSVG } from '../web/score/engraving/staff-svg.mjs';
 import { seededRandom } from '../tests/support/seeded-random.mjs';
 import { launchBrowser, seedStoredState } from '../tests/support/browser.mjs';
 import { APP_URL, makeSandbox, startServingLauncher } from '../tests/support/launcher.mjs';
+import { percentile } from './statistics.mjs';
 
 const LENGTH = 300;
 const SPAN = 8;
@@ -65,7 +66,6 @@ function timePages(draw) {
   return best;
 }
 
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor((p / 100) * values.length))];
 const ms = (value) => `${value.toFixed(1)} ms`;
 const ratio = (a, b) => (a / b).toFixed(2);
 

@@ -6,6 +6,7 @@
 // Writes a Markdown report to stdout.
 import { launchBrowser } from '../tests/support/browser.mjs';
 import { APP_URL, makeSandbox, startServingLauncher } from '../tests/support/launcher.mjs';
+import { percentile } from './statistics.mjs';
 
 const PLAY_SECONDS = 10;
 // Fast enough that the scores turn their pages a few times while frames are measured.
@@ -79,10 +80,6 @@ const frameTimes = (page, seconds) => page.evaluate(async (ms) => {
   return { costs, intervals };
 }, seconds * 1000);
 
-const percentile = (values, p) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-};
 const median = (values) => percentile(values, 50);
 const ms = (value) => `${value.toFixed(1)} ms`;
 

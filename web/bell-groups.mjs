@@ -45,6 +45,11 @@ export function naturalOrder() {
 
 export const bellOrder = naturalOrder;
 
+// A distribution: the group of each of the 15 bells, −1 for a bell not in use.
+export function isDistribution(value) {
+  return Array.isArray(value) && value.length === BELL_COUNT && value.every((group) => Number.isInteger(group) && group >= -1 && group <= 2);
+}
+
 export function checkedOrder(value) {
   if (!Array.isArray(value) || value.length !== BELL_COUNT) return naturalOrder();
   const valid = value.every((bell) => Number.isInteger(bell) && bell >= 0 && bell < BELL_COUNT);

@@ -1,8 +1,8 @@
 // Bell sets: the user's arrangement of sounds with a name, and the ".bellset" file that carries
 // one with its own samples packed in. Reading checks everything before anything is kept. Pure.
-import { BELL_COUNT, checkedOrder } from '../bell-groups.mjs';
+import { BELL_COUNT, checkedOrder, isDistribution } from '../bell-groups.mjs';
 import { unpackedSamples } from './packed-samples.mjs';
-import { checkedSlots } from './sound-set.mjs';
+import { checkedSlots, isBankIndex } from './sound-set.mjs';
 
 export const BELL_SET_FORMAT = 'BELLS-SET-1';
 export const DEFAULT_SET_NAME = 'Мой набор';
@@ -13,9 +13,6 @@ export const BELL_SET_BYTES_LIMIT = 180 * 1024 * 1024;
 export const TOO_LARGE = 'Набор больше 180 МБ.';
 export const NOT_JSON = 'Не удалось прочитать набор. Выберите файл .bellset.';
 export const UNSUPPORTED = 'Это не поддерживаемый файл набора .bellset.';
-
-const isBank = (value) => Number.isInteger(value) && value >= 0 && value <= 4;
-const isAssign = (value) => Array.isArray(value) && value.length === BELL_COUNT && value.every((g) => Number.isInteger(g) && g >= -1 && g <= 2);
 
 // The name a set is kept and shown under: trimmed, never empty, at most 100 characters.
 export function setNameOf(value) {
@@ -38,10 +35,10 @@ export function readBellSetFile(text) {
     throw new Error(NOT_JSON);
   }
   const supported = typeof value === 'object' && value !== null && value.format === BELL_SET_FORMAT
-    && Array.isArray(value.slots) && value.slots.length === BELL_COUNT && isAssign(value.assign);
+    && Array.isArray(value.slots) && value.slots.length === BELL_COUNT && isDistribution(value.assign);
   if (!supported) throw new Error(UNSUPPORTED);
   const samples = unpackedSamples(value.samples);
-  const bank = isBank(value.bank) ? value.bank : 0;
+  const bank = isBankIndex(value.bank) ? value.bank : 0;
   const set = {
     name: typeof value.name === 'string' ? value.name.slice(0, SET_NAME_LIMIT) || DEFAULT_SET_NAME : DEFAULT_SET_NAME,
     bank,

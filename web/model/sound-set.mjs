@@ -16,7 +16,7 @@ const SAMPLE_NAME_LIMIT = 100;
 const HZ_MIN = 20;
 const HZ_MAX = 12000;
 
-const bankIndex = (value) => Number.isInteger(value) && value >= 0 && value <= 4;
+export const isBankIndex = (value) => Number.isInteger(value) && value >= 0 && value <= 4;
 
 function checkedSampleSlot(slot) {
   const weight = Number(slot.weight);
@@ -36,7 +36,7 @@ export function checkedSlots(slots, bank = 0) {
   return slots.map((slot, index) => {
     if (typeof slot?.sampleId === 'string' && slot.sampleId !== '') return checkedSampleSlot(slot);
     return {
-      bank: bankIndex(slot?.bank) ? slot.bank : bank,
+      bank: isBankIndex(slot?.bank) ? slot.bank : bank,
       bell: Number.isInteger(slot?.bell) && slot.bell >= 0 && slot.bell < BELL_COUNT ? slot.bell : index,
     };
   });

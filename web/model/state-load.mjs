@@ -1,6 +1,6 @@
 // Reading the stored state at start-up: stored fields over the defaults, then the checks and
 // the one-time migrations, in a fixed order. Pure: text in, a mended state out.
-import { BELL_COUNT, checkedOrder, distributeBells, GROUP_IDS, groupCounts } from '../bell-groups.mjs';
+import { checkedOrder, distributeBells, GROUP_IDS, groupCounts, isDistribution } from '../bell-groups.mjs';
 import { checkedPitchOverrides } from './bell-pitch.mjs';
 import { checkedSlots } from './sound-set.mjs';
 import {
@@ -10,7 +10,6 @@ import { validate } from './take.mjs';
 import { audibleTempo, tempoState, validTempo } from '../tempo.mjs';
 
 const plainRecord = (value) => Object.prototype.toString.call(value) === '[object Object]';
-const groupOf = (value) => Number.isInteger(value) && value >= -1 && value <= 2;
 
 function parseStored(text) {
   try {
@@ -31,8 +30,7 @@ function overlay(state, stored) {
 
 // A configuration the mixer cannot use is replaced whole; its smaller fields are mended.
 function usableConfig(config) {
-  return plainRecord(config) && validTempo(config.tempo)
-    && Array.isArray(config.assign) && config.assign.length === BELL_COUNT && config.assign.every(groupOf);
+  return plainRecord(config) && validTempo(config.tempo) && isDistribution(config.assign);
 }
 
 function mendedConfig(config) {

@@ -1,17 +1,14 @@
 // Bell sets: «Мой набор» remembered and brought back, the ".bellset" file written and read,
 // and the sets of earlier versions restored or deleted.
-import { BELL_COUNT, checkedOrder } from '../bell-groups.mjs';
+import { checkedOrder, isDistribution } from '../bell-groups.mjs';
 import { storedSampleRecords, storeMissingSamples } from '../audio/index.mjs';
 import { BELL_SET_FILE, DEFAULT_SET_NAME, setNameOf } from '../model/bell-set-file.mjs';
-import { checkedSlots, soundSet } from '../model/sound-set.mjs';
+import { checkedSlots, isBankIndex, soundSet } from '../model/sound-set.mjs';
 import { bellSetFileBytes, readBellSet } from './samples-worker.mjs';
 import { deleteSetDialog, saveSetDialog } from './sound-dialogs.mjs';
 
 export const SET_SAVED = 'Мой набор сохранён. Повторное сохранение обновит его.';
 export const SET_LOADED = 'Набор и порядок колоколов загружены.';
-
-const isBank = (value) => Number.isInteger(value) && value >= 0 && value <= 4;
-const isAssign = (value) => Array.isArray(value) && value.length === BELL_COUNT && value.every((g) => Number.isInteger(g) && g >= -1 && g <= 2);
 
 // `transport`: stop and the configuration; `reconcilePatterns()` re-fits the training
 // selection; `samplesChanged()` is told after samples have been stored; `chooseFile(accept)`
@@ -23,10 +20,10 @@ export function createBellSets({ s, persist, work, transport, dialog, closeDialo
   // fifteen groups keeps the current one.
   function restoreBellSet(set) {
     transport.stop();
-    s.bank = isBank(set.bank) ? set.bank : 0;
+    s.bank = isBankIndex(set.bank) ? set.bank : 0;
     s.soundSlots = checkedSlots(set.slots, s.bank);
     s.config.order = checkedOrder(set.order);
-    if (isAssign(set.assign)) s.config.assign = [...set.assign];
+    if (isDistribution(set.assign)) s.config.assign = [...set.assign];
     s.setName = setNameOf(set.name);
     reconcilePatterns();
     transport.configChanged();

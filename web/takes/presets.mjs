@@ -1,7 +1,7 @@
 // Pattern combinations ("Сочетания рисунков"): what a preset keeps and what choosing one puts
 // back. Pure.
 import { BELL_COUNT, checkedOrder } from '../bell-groups.mjs';
-import { checkedSlots } from '../model/sound-set.mjs';
+import { checkedSlots, isBankIndex } from '../model/sound-set.mjs';
 import { defaultConfig, TRAINING_TEMPO } from '../model/state-defaults.mjs';
 import { tempoState } from '../tempo.mjs';
 
@@ -24,7 +24,6 @@ export function presetOf({ title, config, tempoSettings, selected, bank, sound }
   };
 }
 
-const isBank = (value) => Number.isInteger(value) && value >= 0 && value <= 4;
 const isAssign = (value) => Array.isArray(value) && value.length === BELL_COUNT;
 
 // The settings a preset puts back over `current` ({ selected, bank }). Presets of the previous
@@ -33,7 +32,7 @@ const isAssign = (value) => Array.isArray(value) && value.length === BELL_COUNT;
 export function presetSettings(preset, current) {
   const config = { ...defaultConfig(), ...structuredClone(preset.config ?? {}) };
   if (!isAssign(config.assign)) config.assign = defaultConfig().assign;
-  const bank = isBank(preset.bank) ? preset.bank : current.bank;
+  const bank = isBankIndex(preset.bank) ? preset.bank : current.bank;
   const training = tempoState(TRAINING_TEMPO, preset.tempoSettings, config.tempo);
   config.order = checkedOrder(preset.soundSet?.order);
   return {
