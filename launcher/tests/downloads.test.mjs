@@ -116,7 +116,8 @@ describe('downloads', () => {
     await within(15000, 'the server to close the stalled upload', closed);
     const waited = Date.now() - started;
     assert.ok(waited >= 9000 && waited < 13000, `closed after ${waited} ms`);
-    assert.deepEqual((await files()).filter((name) => name.startsWith('stalled')), []);
+    // The read's timeout closes the connection first; the partial file is removed just after.
+    await until(2000, 'the stalled upload\'s file to be removed', async () => (await files()).every((name) => !name.startsWith('stalled')));
   });
 
   test('a client that disconnects mid-upload leaves no file', async () => {
