@@ -245,6 +245,28 @@ test('MP3, OGG, Opus, M4A and the sound of MP4 and WebM open like WAV; a long, a
   await close();
 });
 
+test('the samples worker reads WAV and MP3 as the page\'s decoder does: the same length and the strike on the same sample', async () => {
+  const { page, errors, close } = await openApp();
+  for (const kind of ['wav', 'mp3']) {
+    const compared = await page.evaluate(async (base64) => {
+      const { analyseSample, channelsOf, openSampleFile } = await import('/audio/index.mjs');
+      const bytes = () => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)).buffer;
+      const worker = await openSampleFile(bytes(), 90);
+      const decoded = await new OfflineAudioContext(1, 1, worker.rate).decodeAudioData(bytes());
+      const page = await analyseSample(await channelsOf(decoded), decoded.sampleRate);
+      const onset = (pcm) => pcm.findIndex((x) => Math.abs(x) > 0.3);
+      let difference = 0;
+      for (let i = 0; i < page.mono.length; i += 1) difference = Math.max(difference, Math.abs(page.mono[i] - (worker.mono[i] ?? 0)));
+      return { lengths: [worker.mono.length, page.mono.length], onsets: [onset(worker.mono), onset(page.mono)], difference };
+    }, (await readFile(FILES[kind])).toString('base64'));
+    assert.ok(Math.abs(compared.lengths[0] - compared.lengths[1]) <= 1, `${kind}: ${JSON.stringify(compared)}`);
+    assert.ok(Math.abs(compared.onsets[0] - compared.onsets[1]) <= 1, `${kind}: ${JSON.stringify(compared)}`);
+    assert.ok(compared.difference < 0.01, `${kind}: ${JSON.stringify(compared)}`);
+  }
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('the slot dialog lists the stored samples, «Поправить начало» makes a second record, «Выбрать звук» goes back to a bank bell', async () => {
   const { page, errors, close } = await openApp();
   await uploadFile(page, FILES.wav);

@@ -6,3 +6,6 @@ export { createSoundLoader } from './sound-loading.mjs';
 export { strikeQueue } from './strike-queue.mjs';
 export { signalTools } from './engine-loader.mjs';
 export { sampleStore, storedSampleRecords, storeMissingSamples } from './sample-store.mjs';
+export {
+  analyseSample, bellSetFileBytes, channelsOf, openSampleFile, preparedSample, readBellSet, warmSamplesWorker,
+} from './samples-worker.mjs';

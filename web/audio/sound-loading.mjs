@@ -3,6 +3,7 @@
 import { bankSoundUrl, checkedSlots, soundKey, SYNTHETIC_BANK } from '../model/sound-set.mjs';
 import { signalTools } from './engine-loader.mjs';
 import { sampleStore } from './sample-store.mjs';
+import { preparedSample } from './samples-worker.mjs';
 import { LOADING_LABEL } from './strike-queue.mjs';
 
 export const BUILT_IN_MISSING = 'Не удалось открыть встроенный колокол. Перезапустите приложение; в браузере сначала сохраните его для работы офлайн.';
@@ -13,9 +14,9 @@ const sampleMissing = (name) =>
 async function userSample(slot, rate) {
   const record = await sampleStore('get', slot.sampleId);
   if (!record) throw new Error(sampleMissing(slot.name));
-  const tools = await signalTools();
+  // The record is the store's fresh copy, so its samples can be handed to the worker.
   const pcm = record.pcm instanceof Float32Array ? record.pcm : new Float32Array(record.pcm);
-  return tools.resample(tools.cropSample(pcm, record.rate, record.start, record.end), record.rate, rate);
+  return preparedSample(pcm, record.rate, record.start, record.end, rate);
 }
 
 // `audio` is the audio host; `progress(p)` shows how far a load is; `configCommand()` is the

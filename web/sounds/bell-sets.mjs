@@ -1,10 +1,9 @@
 // Bell sets: «Мой набор» remembered and brought back, the ".bellset" file written and read,
 // and the sets of earlier versions restored or deleted.
 import { checkedOrder, isDistribution } from '../bell-groups.mjs';
-import { storedSampleRecords, storeMissingSamples } from '../audio/index.mjs';
+import { bellSetFileBytes, readBellSet, storedSampleRecords, storeMissingSamples } from '../audio/index.mjs';
 import { BELL_SET_FILE, DEFAULT_SET_NAME, setNameOf } from '../model/bell-set-file.mjs';
 import { checkedSlots, isBankIndex, soundSet } from '../model/sound-set.mjs';
-import { bellSetFileBytes, readBellSet } from './samples-worker.mjs';
 import { deleteSetDialog, saveSetDialog } from './sound-dialogs.mjs';
 
 export const SET_SAVED = 'Мой набор сохранён. Повторное сохранение обновит его.';

@@ -2,7 +2,7 @@
 // new sample), the sample editor that turns a file into a stored sample, and the bell sets
 // with their ".bellset" files.
 import { BELL_COUNT, checkedOrder, distributeBells, groupCounts } from '../bell-groups.mjs';
-import { sampleStore } from '../audio/index.mjs';
+import { sampleStore, warmSamplesWorker } from '../audio/index.mjs';
 import { bellLabel } from '../model/sound-set.mjs';
 import { createBellSets } from './bell-sets.mjs';
 import { chooseFile } from './file-chooser.mjs';
@@ -50,6 +50,7 @@ export function createSounds({ s, persist, audio, work, transport, dialog, close
   };
 
   async function openSlotDialog(i) {
+    warmSamplesWorker();
     await samplesChanged().catch(() => {});
     dialog(slotDialog(i, s.soundSlots[i], customSamples));
   }
@@ -60,6 +61,7 @@ export function createSounds({ s, persist, audio, work, transport, dialog, close
   }
 
   function uploadMySample() {
+    warmSamplesWorker();
     const order = checkedOrder(s.config.order);
     dialog(uploadDialog(order.map((bell) => [bell, bellLabel(s.soundSlots, bell)])));
   }

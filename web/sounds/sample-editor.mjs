@@ -1,8 +1,7 @@
 // The sample editor: a file decoded into one slot's editor, its start and end chosen on the
 // waveform, the previews before and after the crop, and the record it commits to the store.
-import { sampleStore } from '../audio/index.mjs';
+import { analyseSample, channelsOf, openSampleFile as openInWorker, preparedSample, sampleStore } from '../audio/index.mjs';
 import { DEFAULT_SAMPLE_NAME } from '../model/sound-set.mjs';
-import { analyseSample, channelsOf, croppedSample } from './samples-worker.mjs';
 import { beforeBoundary, sampleBounds, scaledAttacks, strongestStart, waveColumns, waveView } from './sample-bounds.mjs';
 import { sampleEditorDialog, WAVE_SIZE } from './sound-dialogs.mjs';
 
@@ -35,23 +34,31 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
     showSampleEditor();
   }
 
+  // The worker reads WAV and MP3 itself; other files go through the page's audio decoder.
+  async function pageDecoded(file) {
+    let decoded;
+    try {
+      decoded = await audio.context.decodeAudioData(await file.arrayBuffer());
+    } catch {
+      throw new Error(NOT_DECODABLE);
+    }
+    if (decoded.duration > SAMPLE_SECONDS_LIMIT) throw new Error(TOO_LONG);
+    return { ...await analyseSample(await channelsOf(decoded), decoded.sampleRate), rate: decoded.sampleRate };
+  }
+
   function openSampleFile(file, slot) {
     return work('Подготовка сэмпла', async () => {
       stop();
-      await audio.init();
+      const audioReady = audio.init();
       if (file.size > SAMPLE_BYTES_LIMIT) throw new Error(TOO_LARGE);
-      let decoded;
-      try {
-        decoded = await audio.context.decodeAudioData(await file.arrayBuffer());
-      } catch {
-        throw new Error(NOT_DECODABLE);
-      }
-      if (decoded.duration > SAMPLE_SECONDS_LIMIT) throw new Error(TOO_LONG);
-      const { mono, attacks } = await analyseSample(await channelsOf(decoded), decoded.sampleRate);
+      const opened = await openInWorker(await file.arrayBuffer(), SAMPLE_SECONDS_LIMIT);
+      await audioReady;
+      if (opened.tooLong) throw new Error(TOO_LONG);
+      const { mono, rate, attacks } = opened.undecodable ? await pageDecoded(file) : opened;
       const found = scaledAttacks(attacks);
       await openEditor({
-        slot, name: withoutExtension(file.name), weight: 0, pcm: mono, rate: decoded.sampleRate, attacks: found,
-        start: strongestStart(found), end: decoded.duration,
+        slot, name: withoutExtension(file.name), weight: 0, pcm: mono, rate, attacks: found,
+        start: strongestStart(found), end: mono.length / rate,
       });
     });
   }
@@ -162,7 +169,7 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
       stopSamplePreview();
       const sound = before
         ? editor.pcm.slice(...beforeBoundary(start, end, editor.rate))
-        : await croppedSample(editor.pcm, editor.rate, start, end);
+        : await preparedSample(editor.pcm.slice(), editor.rate, start, end);
       const { context } = audio;
       const buffer = context.createBuffer(1, Math.max(1, sound.length), editor.rate);
       buffer.copyToChannel(sound, 0);
@@ -182,7 +189,7 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
   function commitSample() {
     return work('Сохранение сэмпла', async () => {
       const { start, end } = readSampleBounds();
-      await croppedSample(editor.pcm, editor.rate, start, end);
+      await preparedSample(editor.pcm.slice(), editor.rate, start, end);
       const weight = Number.parseFloat(field('sampleWeight').value);
       const record = {
         id: crypto.randomUUID(),

@@ -1,25 +1,68 @@
 // The samples worker: the heavy work on the user's own samples, away from the page's thread.
-//   { task: 'analyse', channels, rate }   → { mono, attacks }   mono mixdown and attack finder
-//   { task: 'crop', pcm, rate, start, end } → { sound }          the sample crop
-//   { task: 'pack', set, name, records }  → { bytes }           a ".bellset" file, UTF-8
-//   { task: 'read', file }                → { set, samples }    a ".bellset" file read and checked
-// Samples and bytes in the replies are transferred; a failure replies { error } with its text.
+// Every message carries an `id`; the reply is { id, reply } or { id, error } with its text.
+//   { task: 'warm' }                           → {}                 the engine loaded and its memory readied
+//   { task: 'open', bytes, limitSeconds }      → { mono, rate, attacks } | { tooLong } | { undecodable }
+//   { task: 'analyse', channels, rate }        → { mono, attacks }  mono mixdown and attack finder
+//   { task: 'crop', pcm, rate, start, end, to } → { sound }         the sample crop at `to` Hz
+//   { task: 'pack', set, name, records }       → { bytes }          a ".bellset" file, UTF-8
+//   { task: 'read', file }                     → { set, samples }   a ".bellset" file read and checked
+// Samples and bytes in the replies are transferred.
 import { bellSetFileText, openBellSetFile } from '../model/bell-set-file.mjs';
 import { packSamples } from '../model/packed-samples.mjs';
+import { decodeMp3, mp3Stream, readWav } from './audio-decoding.mjs';
 import { loadEngine } from './engine.mjs';
 import { SignalTools } from './signal.mjs';
 
 const ENGINE_URL = new URL('./engine.wasm', import.meta.url);
-const tools = () => loadEngine(ENGINE_URL).then((engine) => new SignalTools(engine));
+// Enough of the engine's memory, touched once, for a long stereo file's mixdown and attacks.
+const WARM_BYTES = 64 << 20;
+
+let loading = null;
+function engineTools() {
+  loading ??= loadEngine(ENGINE_URL)
+    .then((engine) => ({ engine, signal: new SignalTools(engine) }))
+    .catch((error) => {
+      loading = null;
+      throw error;
+    });
+  return loading;
+}
+const tools = async () => (await engineTools()).signal;
+
+async function decoded(bytes) {
+  const wav = readWav(bytes);
+  if (wav) return wav;
+  const stream = mp3Stream(bytes);
+  if (!stream) return null;
+  const channels = await decodeMp3(bytes, stream);
+  return channels && { rate: stream.rate, channels };
+}
+
+async function analysed(channels, rate) {
+  const signal = await tools();
+  const mono = signal.monoAudio(channels);
+  return [{ mono, rate, attacks: signal.sampleAttacks(mono, rate) }, [mono.buffer]];
+}
 
 const TASKS = {
-  async analyse({ channels, rate }) {
-    const signal = await tools();
-    const mono = signal.monoAudio(channels);
-    return [{ mono, attacks: signal.sampleAttacks(mono, rate) }, [mono.buffer]];
+  async warm() {
+    const { engine } = await engineTools();
+    const reserved = engine.alloc(WARM_BYTES);
+    engine.view(reserved, WARM_BYTES, Uint8Array).fill(0);
+    engine.free(reserved);
+    return [{}, []];
   },
-  async crop({ pcm, rate, start, end }) {
-    const sound = (await tools()).cropSample(pcm, rate, start, end);
+  async open({ bytes, limitSeconds }) {
+    const file = await decoded(new Uint8Array(bytes));
+    if (!file) return [{ undecodable: true }, []];
+    if (file.channels[0].length / file.rate > limitSeconds) return [{ tooLong: true }, []];
+    return analysed(file.channels, file.rate);
+  },
+  analyse: ({ channels, rate }) => analysed(channels, rate),
+  async crop({ pcm, rate, start, end, to }) {
+    const signal = await tools();
+    const cropped = signal.cropSample(pcm, rate, start, end);
+    const sound = to === rate ? cropped : signal.resample(cropped, rate, to);
     return [{ sound }, [sound.buffer]];
   },
   async pack({ set, name, records }) {
@@ -38,8 +81,8 @@ const TASKS = {
 self.onmessage = async ({ data }) => {
   try {
     const [reply, transfer] = await TASKS[data.task](data);
-    self.postMessage(reply, transfer);
+    self.postMessage({ id: data.id, reply }, transfer);
   } catch (error) {
-    self.postMessage({ error: error?.message || String(error) });
+    self.postMessage({ id: data.id, error: error?.message || String(error) });
   }
 };
