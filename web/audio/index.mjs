@@ -7,5 +7,6 @@ export { strikeQueue } from './strike-queue.mjs';
 export { signalTools } from './engine-loader.mjs';
 export { sampleStore, storedSampleRecords, storeMissingSamples } from './sample-store.mjs';
 export {
-  analyseSample, bellSetFileBytes, channelsOf, openSampleFile, preparedSample, readBellSet, warmSamplesWorker,
+  analyseSample, bellSetFileBytes, channelsOf, openSampleFile, preparedSample, readBellSet, readVelarinFile,
+  velarinFileBytes, warmSamplesWorker,
 } from './samples-worker.mjs';

@@ -125,3 +125,16 @@ export async function bellSetFileBytes(set, name, records) {
 export function readBellSet(file) {
   return samplesWorker.run({ task: 'read', file });
 }
+
+// The ".velarin" file of the composition `record` with the stored `records` of its samples, as
+// UTF-8 bytes; the records' samples are handed over.
+export async function velarinFileBytes(record, records) {
+  const list = [...records.values()];
+  const { bytes } = await samplesWorker.run({ task: 'packTake', record, records: list }, list.map((sample) => sample.pcm.buffer));
+  return bytes;
+}
+
+// The take a ".velarin" file holds and the sample records it carries, all checked.
+export function readVelarinFile(file) {
+  return samplesWorker.run({ task: 'readTake', file });
+}

@@ -1,26 +1,23 @@
 // Composition files (".velarin"): writing what sounds now, with the user's own samples packed
 // in, and reading one back into the saved list and the loaded take.
-import { signalTools, storedSampleRecords, storeMissingSamples } from '../audio/index.mjs';
+import { readVelarinFile, storedSampleRecords, storeMissingSamples, velarinFileBytes } from '../audio/index.mjs';
 import { downloadName } from '../files/index.mjs';
-import { checkFileSize, compositionFileText, readCompositionFile, savedWith } from '../model/composition.mjs';
+import { savedWith } from '../model/composition.mjs';
 
 // `composition()`: the take that sounds now; `saveFile(name, mime, content)`; `loadTake(t)`.
 export function createTakeFiles({ s, persist, work, composition, saveFile, loadTake }) {
   function saveVelarin() {
     return work('Сохранение партитуры', async () => {
       const record = composition();
-      const tools = await signalTools();
-      const crop = (pcm, rate, start, end) => tools.cropSample(pcm, rate, start, end);
-      const text = compositionFileText(record, await storedSampleRecords(record.soundSet), crop);
-      await saveFile(downloadName(record.name, 'velarin'), 'application/json', text);
+      const bytes = await velarinFileBytes(record, await storedSampleRecords(record.soundSet));
+      await saveFile(downloadName(record.name, 'velarin'), 'application/json', bytes);
     });
   }
 
   // Everything is read and checked before anything is kept: a bad file changes nothing.
   function openFile(file) {
     return work('Открытие записи', async () => {
-      checkFileSize(file.size);
-      const { take, samples } = readCompositionFile(await file.text());
+      const { take, samples } = await readVelarinFile(file);
       await storeMissingSamples(samples);
       s.saved = savedWith(s.saved, take);
       loadTake(take);

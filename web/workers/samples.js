@@ -6,8 +6,11 @@
 //   { task: 'crop', pcm, rate, start, end, to } → { sound }         the sample crop at `to` Hz
 //   { task: 'pack', set, name, records }       → { bytes }          a ".bellset" file, UTF-8
 //   { task: 'read', file }                     → { set, samples }   a ".bellset" file read and checked
+//   { task: 'packTake', record, records }      → { bytes }          a ".velarin" file, UTF-8
+//   { task: 'readTake', file }                 → { take, samples }  a ".velarin" file read and checked
 // Samples and bytes in the replies are transferred.
 import { bellSetFileText, openBellSetFile } from '../model/bell-set-file.mjs';
+import { checkFileSize, compositionFileText, readCompositionFile } from '../model/composition.mjs';
 import { packSamples } from '../model/packed-samples.mjs';
 import { decodeMp3, mp3Stream, readWav } from './audio-decoding.mjs';
 import { loadEngine } from './engine.mjs';
@@ -28,6 +31,17 @@ function engineTools() {
   return loading;
 }
 const tools = async () => (await engineTools()).signal;
+
+async function cropper() {
+  const signal = await tools();
+  return (pcm, rate, start, end) => signal.cropSample(pcm, rate, start, end);
+}
+const byId = (records) => new Map(records.map((record) => [record.id, record]));
+const utf8 = (text) => {
+  const bytes = new TextEncoder().encode(text);
+  return [{ bytes }, [bytes.buffer]];
+};
+const withSamples = (reply, samples) => [reply, samples.map((sample) => sample.pcm.buffer)];
 
 async function decoded(bytes) {
   const wav = readWav(bytes);
@@ -66,15 +80,19 @@ const TASKS = {
     return [{ sound }, [sound.buffer]];
   },
   async pack({ set, name, records }) {
-    const signal = await tools();
-    const crop = (pcm, rate, start, end) => signal.cropSample(pcm, rate, start, end);
-    const samples = packSamples(set, new Map(records.map((record) => [record.id, record])), crop);
-    const bytes = new TextEncoder().encode(bellSetFileText(set, name, samples));
-    return [{ bytes }, [bytes.buffer]];
+    return utf8(bellSetFileText(set, name, packSamples(set, byId(records), await cropper())));
   },
   async read({ file }) {
     const { set, samples } = await openBellSetFile(file);
-    return [{ set, samples }, samples.map((sample) => sample.pcm.buffer)];
+    return withSamples({ set, samples }, samples);
+  },
+  async packTake({ record, records }) {
+    return utf8(compositionFileText(record, byId(records), await cropper()));
+  },
+  async readTake({ file }) {
+    checkFileSize(file.size);
+    const { take, samples } = readCompositionFile(await file.text());
+    return withSamples({ take, samples }, samples);
   },
 };
 
