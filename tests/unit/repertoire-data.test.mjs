@@ -91,11 +91,13 @@ test('every piece on the full set and every prepared take validates as a take', 
   }
 });
 
-test('full pieces last one to five minutes at their tempo, the two exercises at least 20 s', () => {
+test('full pieces and their prepared takes last one to five minutes at their tempo, the two exercises at least 20 s', () => {
   for (const p of pieces) {
-    const s = seconds(p.length, p.bpm);
     const shortest = EXERCISES.includes(p.name) ? 20 : 60;
-    assert.ok(s >= shortest && s <= 300, `${p.id}: ${s.toFixed(1)} s`);
+    for (const [what, take] of [['piece', p], ['prepared', p.prepared]].filter(([, t]) => t)) {
+      const s = seconds(take.length, take.bpm);
+      assert.ok(s >= shortest && s <= 300, `${p.id} ${what}: ${s.toFixed(1)} s`);
+    }
   }
 });
 
