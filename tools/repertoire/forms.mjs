@@ -30,7 +30,7 @@ const CELLS = {
 };
 
 // The big bells' bars, one cell per beat; a bar of fewer beats takes the first cells.
-export const BIG_BARS = {
+const BIG_BARS = {
   whole: [['1...', REST, REST, REST]],
   halves: [['1...', REST, '2...', REST]],
   pair: [['1...', REST, REST, REST], ['2...', REST, REST, REST]],
@@ -82,13 +82,17 @@ function motifBar(rng, group, level, set, beats) {
   return Array.from({ length: beats }, () => mapCell(rng.pick(cells), set));
 }
 
+// How often a phrase changes its motif: a quarter of the phrases get a new one, about a third
+// change one cell of the last one, the rest repeat it.
+const CHANGE = 0.5;
+
 // A motif of one or two bars: kept, changed in one cell, or made anew for the next phrase.
-function nextMotif(rng, previous, group, level, set, beats, change) {
-  if (!previous || previous.level !== level || rng.chance(change / 2)) {
+function nextMotif(rng, previous, group, level, set, beats) {
+  if (!previous || previous.level !== level || rng.chance(CHANGE / 2)) {
     const bars = rng.chance(0.4) ? 2 : 1;
     return { level, bars: Array.from({ length: bars }, () => motifBar(rng, group, level, set, beats)) };
   }
-  if (!rng.chance(change)) return previous;
+  if (!rng.chance(CHANGE)) return previous;
   const bars = previous.bars.map((bar) => [...bar]);
   const bar = rng.int(0, bars.length - 1);
   bars[bar][rng.int(0, beats - 1)] = motifBar(rng, group, level, set, 1)[0];
@@ -123,7 +127,7 @@ const levelAt = (base, grow, phrase, phrases) => (grow ? Math.min(3, base + Math
 export function trezvon(rng, counts, meter, spec) {
   const {
     bars, phrase = 4, small = null, middle = null, big = null, enter = [0, 0, 0], cadences = ['stop', 'run', 'echo', 'none'],
-    change = 0.5, grow = false, melody = null, most = [3, 4, 3],
+    grow = false, melody = null, most = [3, 4, 3],
   } = spec;
   const beats = meter[0];
   const sets = [SMALL, MIDDLE, BIG].map((g) => voiceSet(rng, g, counts[g], most[g]));
@@ -135,8 +139,8 @@ export function trezvon(rng, counts, meter, spec) {
   for (let p = 0; p < phrases; p += 1) {
     const start = p * phrase;
     const length = Math.min(phrase, bars - start);
-    if (playing[SMALL]) motifs[SMALL] = nextMotif(rng, motifs[SMALL], SMALL, levelAt(small, grow, p, phrases), sets[SMALL], beats, change);
-    if (playing[MIDDLE] && !melody) motifs[MIDDLE] = nextMotif(rng, motifs[MIDDLE], MIDDLE, levelAt(middle, grow, p, phrases), sets[MIDDLE], beats, change);
+    if (playing[SMALL]) motifs[SMALL] = nextMotif(rng, motifs[SMALL], SMALL, levelAt(small, grow, p, phrases), sets[SMALL], beats);
+    if (playing[MIDDLE] && !melody) motifs[MIDDLE] = nextMotif(rng, motifs[MIDDLE], MIDDLE, levelAt(middle, grow, p, phrases), sets[MIDDLE], beats);
     const choices = cadences.filter((c) => c !== lastCadence);
     const cadence = rng.pick(choices.length ? choices : cadences);
     lastCadence = cadence;
@@ -161,7 +165,7 @@ export function trezvon(rng, counts, meter, spec) {
 
 // Every bell once from the highest to the lowest: the small and middle bells from voice 1,
 // the big bells from their last voice to voice 1.
-export function descending(counts) {
+function descending(counts) {
   return [
     ...voicesUpTo(counts[SMALL]).map((local) => ({ group: SMALL, local })),
     ...voicesUpTo(counts[MIDDLE]).map((local) => ({ group: MIDDLE, local })),
@@ -187,7 +191,8 @@ export function blagovest({ strikes, gap, voice = 1, quicken = 0, slowing = 0 })
 
 // Rounds of every bell from the highest to the lowest, then all together; `gaps` gives the
 // gap between bells of each round in turn, `slowing` widens it bell by bell.
-export function perebor(counts, { rounds = 1, gaps = [1], slowing = 0, rest = 2, bells = descending(counts) }) {
+export function perebor(counts, { rounds = 1, gaps = [1], slowing = 0, rest = 2 }) {
+  const bells = descending(counts);
   const events = [];
   let beat = 0;
   for (let r = 0; r < rounds; r += 1) {
@@ -204,24 +209,19 @@ export function perebor(counts, { rounds = 1, gaps = [1], slowing = 0, rest = 2,
 
 // Each bell struck `repeats` times in turn, from the lowest to the highest (or the reverse),
 // then all together.
-export function perezvon(counts, { rounds = 1, repeats = [3], gap = 0.5, rest = 2, upward = true }) {
+export function perezvon(counts, { repeats, gap = 0.5, rest = 2, upward = true }) {
   const down = descending(counts);
-  const bells = upward ? [...down].reverse() : down;
   const events = [];
   let beat = 0;
-  for (let r = 0; r < rounds; r += 1) {
-    const times = repeats[r % repeats.length];
-    for (const bell of bells) {
-      for (let k = 0; k < times; k += 1) {
-        events.push({ beat, ...bell });
-        beat += gap;
-      }
+  for (const bell of upward ? [...down].reverse() : down) {
+    for (let k = 0; k < repeats; k += 1) {
+      events.push({ beat, ...bell });
       beat += gap;
     }
-    events.push(...together(down, beat));
-    beat += rest;
+    beat += gap;
   }
-  return { beats: beat, events };
+  events.push(...together(down, beat));
+  return { beats: beat + rest, events };
 }
 
 // The final strikes of all bells of `groups` together, `gap` beats apart, then `ring` beats

@@ -29,9 +29,9 @@ export const PIECES = [
     id: 'perezvon', name: 'Перезвон', counts: [2, 4, 2], bpm: 92,
     // Each bell several times, from the biggest up, then from the smallest down.
     plan: (r) => [
-      r.perezvon({ repeats: [4], gap: 0.5, rest: 3 }),
-      r.perezvon({ repeats: [3], gap: 0.5, rest: 3, upward: false }),
-      r.perezvon({ repeats: [2], gap: 0.25, rest: 2 }),
+      r.perezvon({ repeats: 4, gap: 0.5, rest: 3 }),
+      r.perezvon({ repeats: 3, gap: 0.5, rest: 3, upward: false }),
+      r.perezvon({ repeats: 2, gap: 0.25, rest: 2 }),
       r.tutti({ strikes: 2, gap: 2, ring: 4 }),
     ],
   },
@@ -249,8 +249,8 @@ export const PIECES = [
     id: 'pskovo-pecherskii', name: 'В духе Псково-Печерского монастыря', counts: [3, 6, 2], bpm: 80,
     prepared: { name: 'Звон в духе Псково-Печерского монастыря', bells: [[0, 1, 2], [3, 4, 5, 6, 7, 8], [12, 14]], bpm: 82, extra: 4 },
     plan: (r) => [
-      r.blagovest({ strikes: 8, gap: 4, slowing: 0 }),
-      r.perezvon({ repeats: [2], gap: 0.5, rest: 2, upward: false }),
+      r.blagovest({ strikes: 8, gap: 4 }),
+      r.perezvon({ repeats: 2, gap: 0.5, rest: 2, upward: false }),
       r.trezvon({ bars: 8, small: 0, middle: 1, big: 'pair', enter: [2, 0, 0], cadences: ['stop', 'echo'] }),
       r.pause(3),
       r.trezvon({ bars: 12, small: 1, middle: 1, big: 'halves', cadences: ['echo', 'none', 'stop'] }),
@@ -329,7 +329,7 @@ export const PIECES = [
     // Solemn: a long благовест that quickens, a перезвон, then a broad трезвон.
     plan: (r) => [
       r.blagovest({ strikes: 10, gap: 4, quicken: 3 }),
-      r.perezvon({ repeats: [2], gap: 0.5, rest: 3 }),
+      r.perezvon({ repeats: 2, gap: 0.5, rest: 3 }),
       r.trezvon({ bars: 8, small: 0, middle: 0, big: 'pair', enter: [2, 0, 0], cadences: ['stop'] }),
       r.pause(3),
       r.trezvon({ bars: 16, small: 1, middle: 1, big: 'walk', cadences: ['echo', 'stop', 'none'], most: [3, 4, 5] }),
