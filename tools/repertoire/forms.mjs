@@ -232,6 +232,12 @@ export function tutti(counts, { strikes = 1, gap = 2, ring = 4, groups = [SMALL,
   return { beats: (strikes - 1) * gap + ring, events };
 }
 
+// A step of a tune that turns back at the ends of the range.
+function step(at, by, count) {
+  const next = at + by >= 0 && at + by < count ? at + by : at - by;
+  return Math.max(0, Math.min(count - 1, next));
+}
+
 // A chime tune on the middle bells: `phrases` phrases of two bars, each a walk in quarters
 // and halves over `voices` (lowest first) that ends on a long note, the last on the lowest.
 export function tune(rng, meter, { phrases, voices }) {
@@ -243,7 +249,7 @@ export function tune(rng, meter, { phrases, voices }) {
     let at = rng.int(0, voices.length - 1);
     const bars = [rng.pick(rhythms), rng.pick(closing)].map((durations, b) => durations.flatMap((length, n) => {
       const last = b === 1 && n === durations.length - 1;
-      at = last && p === phrases - 1 ? 0 : Math.max(0, Math.min(voices.length - 1, at + rng.pick([-2, -1, 1, 1, 2])));
+      at = last && p === phrases - 1 ? 0 : step(at, rng.pick([-2, -1, 1, 1, 2]), voices.length);
       return [`${voices[at]}...`, ...Array(length - 1).fill(REST)];
     }));
     made.push(bars);

@@ -201,11 +201,12 @@ export const PIECES = [
   {
     id: 'arh-kuranti', name: 'В духе архангельских курантов', counts: [3, 5, 3], bpm: 96,
     prepared: { name: 'Куранты в духе архангельских для одиннадцати колоколов', bells: [[0, 1, 2], [3, 4, 5, 6, 7], [9, 12, 14]], extra: 6 },
-    // A chiming clock: the tune on the middle bells, alone, then over the big bells, then
-    // inside a трезвон; the hour struck at the end.
+    // A chiming clock: after a quick перебор the tune on the middle bells, alone, then over the
+    // big bells, then inside a трезвон; the hour struck at the end.
     plan: (r) => {
       const phrases = r.tune({ phrases: 4, voices: [5, 4, 3, 2, 1] });
       return [
+        r.perebor({ gaps: [0.5], rest: 3 }),
         r.trezvon({ bars: 8, melody: r.tuneBars(phrases, 'ABCD') }),
         r.pause(2),
         r.trezvon({ bars: 8, melody: r.tuneBars(phrases, 'DCBA'), big: 'whole' }),
@@ -262,10 +263,12 @@ export const PIECES = [
   {
     id: 'kuranti', name: 'Куранты', counts: [3, 7, 4], bpm: 66, originalCounts: [0, 7, 4],
     prepared: { name: 'Куранты для средних и больших колоколов', bells: [[0, 1, 2], [3, 4, 5, 6, 7, 8, 9], [11, 12, 13, 14]], extra: 8 },
-    // No small bells: the tune on all seven middle bells, the big bells beneath and the hour.
+    // No small bells: three strikes of the big bell, the tune on all seven middle bells, the big
+    // bells beneath it, and the hour.
     plan: (r) => {
       const phrases = r.tune({ phrases: 5, voices: [7, 6, 5, 4, 3, 2, 1] });
       return [
+        r.blagovest({ strikes: 3, gap: 4 }),
         r.trezvon({ bars: 4, melody: r.tuneBars(phrases, 'AB') }),
         r.pause(2),
         r.trezvon({ bars: 8, melody: r.tuneBars(phrases, 'ABCD') }),
