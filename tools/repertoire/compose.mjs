@@ -29,7 +29,7 @@ function composer(counts, meter, rng) {
     perebor: (options) => perebor(counts, options),
     perezvon: (options) => perezvon(counts, options),
     tutti: (options) => tutti(counts, options),
-    trezvon: (spec) => trezvon(rng, counts, meter, spec),
+    trezvon: (section) => trezvon(rng, counts, meter, section),
     tune: (options) => tune(rng, meter, options),
   };
 }

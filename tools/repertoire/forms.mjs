@@ -110,7 +110,10 @@ function cadenceBar(kind, group, bar, set, beats) {
     case 'echo': return [...bar.slice(0, half), ...rests(beats - half)];
     case 'accent': return [together, REST, group === BIG ? `${set[1 % set.length]}...` : together, ...rests(beats - 3)];
     case 'run':
-      if (group === SMALL) return [...bar.slice(0, beats - 2), `${set.slice(0, 3).join('')}${'.'.repeat(4 - Math.min(3, set.length))}`, REST];
+      if (group === SMALL) {
+        const down = [...set].sort((x, y) => x - y).slice(0, 3);
+        return [...bar.slice(0, beats - 2), `${down.join('')}${'.'.repeat(4 - down.length)}`, REST];
+      }
       if (group === MIDDLE) return [...bar.slice(0, beats - 1), together];
       return bar;
     default: return bar;
@@ -124,11 +127,11 @@ const levelAt = (base, grow, phrase, phrases) => (grow ? Math.min(3, base + Math
 // phrase in turn); `enter` the bar at which each group comes in; `grow` raises the small and
 // middle densities in the second half; `melody` (bars of middle cells) replaces the middle
 // bells' figures, as in a chime.
-export function trezvon(rng, counts, meter, spec) {
+export function trezvon(rng, counts, meter, section) {
   const {
     bars, phrase = 4, small = null, middle = null, big = null, enter = [0, 0, 0], cadences = ['stop', 'run', 'echo', 'none'],
     grow = false, melody = null, most = [3, 4, 3],
-  } = spec;
+  } = section;
   const beats = meter[0];
   const sets = [SMALL, MIDDLE, BIG].map((g) => voiceSet(rng, g, counts[g], most[g]));
   const playing = [small !== null && counts[SMALL] > 0, (middle !== null || melody) && counts[MIDDLE] > 0, big !== null && counts[BIG] > 0];
