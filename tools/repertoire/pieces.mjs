@@ -102,8 +102,8 @@ export const PIECES = [
     ],
   },
   {
-    id: 'rostovbudn1', name: 'В духе ростовского будничного · 1', counts: [2, 4, 2], bpm: 92,
-    prepared: { name: 'Будничный звон в духе ростовского · первый', bells: [[0, 1], [3, 4, 5, 6], [12, 14]], extra: 2 },
+    id: 'rostovbudn1', name: 'В духе ростовского будничного звона · 1', counts: [2, 4, 2], bpm: 92,
+    prepared: { name: 'Будничный звон в ростовском духе · первый', bells: [[0, 1], [3, 4, 5, 6], [12, 14]], extra: 2 },
     // The big bells carry a figure of their own, the small bells stay sparse.
     plan: (r) => [
       r.blagovest({ strikes: 6, gap: 4 }),
@@ -171,8 +171,8 @@ export const PIECES = [
     ],
   },
   {
-    id: 'rostovbudn2', name: 'В духе ростовского будничного · 2', counts: [3, 4, 3], bpm: 98.5,
-    prepared: { name: 'Будничный звон в духе ростовского · второй', bells: [[0, 1, 2], [3, 5, 6, 7], [10, 12, 14]], bpm: 98 },
+    id: 'rostovbudn2', name: 'В духе ростовского будничного звона · 2', counts: [3, 4, 3], bpm: 98.5,
+    prepared: { name: 'Будничный звон в ростовском духе · второй', bells: [[0, 1, 2], [3, 5, 6, 7], [10, 12, 14]], bpm: 98 },
     plan: (r) => [
       r.blagovest({ strikes: 7, gap: 4, voice: 2 }),
       r.blagovest({ strikes: 3, gap: 4 }),
@@ -200,7 +200,7 @@ export const PIECES = [
   },
   {
     id: 'arh-kuranti', name: 'В духе архангельских курантов', counts: [3, 5, 3], bpm: 96,
-    prepared: { name: 'Куранты в духе архангельских для одиннадцати колоколов', bells: [[0, 1, 2], [3, 4, 5, 6, 7], [9, 12, 14]], extra: 6 },
+    prepared: { name: 'Куранты в архангельском духе для одиннадцати колоколов', bells: [[0, 1, 2], [3, 4, 5, 6, 7], [9, 12, 14]], extra: 6 },
     // A chiming clock: after a quick перебор the tune on the middle bells, alone, then over the
     // big bells, then inside a трезвон; the hour struck at the end.
     plan: (r) => {
@@ -314,7 +314,7 @@ export const PIECES = [
   },
   {
     id: 'spb', name: 'В духе петербургских звонов', counts: [3, 7, 5], bpm: 138,
-    prepared: { name: 'Звон в духе петербургских', bells: FULL, extra: 4 },
+    prepared: { name: 'Городской звон в петербургском духе', bells: FULL, extra: 4 },
     // City style: brisk and even, dense small bells over a walking bass.
     plan: (r) => [
       r.blagovest({ strikes: 6, gap: 4, quicken: 2, voice: 2 }),
