@@ -112,6 +112,10 @@ test('figures: one character per sixteenth, chords in brackets, bars repeat', ()
     { beat: 0, local: 1 }, { beat: 1, local: 2 }, { beat: 1, local: 3 }, { beat: 3.75, local: 1 },
   ]);
   assert.equal(figureEvents('..1. ..1. ..1. ..1.', 8).length, 32);
+  assert.deepEqual(figureEvents('1... .... ..2.|.... 3... ....', 2, 3), [
+    { beat: 0, local: 1 }, { beat: 2.5, local: 2 }, { beat: 4, local: 3 },
+  ]);
+  assert.throws(() => figureEvents('1... .... .... ....', 1, 3));
 });
 
 const BAD_FIGURES = [
