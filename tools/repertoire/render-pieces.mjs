@@ -11,7 +11,7 @@ import { SignalTools } from '../../web/workers/signal.mjs';
 import { renderExport } from '../../web/workers/export-render.mjs';
 import { repertoireTake } from '../../web/model/repertoire.mjs';
 import { defaultConfig } from '../../web/model/state-defaults.mjs';
-import { readWav } from '../../tests/support/wav-file.mjs';
+import { readWav } from '../../web/workers/audio-decoding.mjs';
 import { DATA_FILE } from './compose.mjs';
 
 const BANK = 0;
@@ -24,7 +24,7 @@ if (!buildDir || !outDir) {
   process.exit(2);
 }
 
-const sounds = Array.from({ length: BELLS }, (_, bell) => readWav(readFileSync(path.join(buildDir, 'tools/sounds/rendered/wav', `${BANK}-${bell}.wav`))));
+const sounds = Array.from({ length: BELLS }, (_, bell) => readWav(new Uint8Array(readFileSync(path.join(buildDir, 'tools/sounds/rendered/wav', `${BANK}-${bell}.wav`)))));
 const rate = sounds[0].rate;
 const engine = await loadEngine(readFileSync(path.join(buildDir, 'engine/engine.wasm')));
 const tools = new SignalTools(engine);
