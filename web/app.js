@@ -5,6 +5,7 @@ import { createAudioHost, createSoundLoader } from './audio/index.mjs';
 import { createEditing } from './editing/index.mjs';
 import { createExport } from './export/index.mjs';
 import { createHarmony } from './harmony/index.mjs';
+import { createMidi } from './midi/index.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
 import { pageTable } from './page-views.mjs';
@@ -145,10 +146,11 @@ const editing = createEditing({
   pitchOf: harmony.bellPitch,
   hit: stage.hit,
 });
+const midi = createMidi({ s, persist, hit: stage.hit, message, render: redraw.page });
 const renderer = createPageRenderer({
   s,
   session,
-  pages: pageTable({ s, session, playback, score, training, editing }),
+  pages: pageTable({ s, session, playback, score, training, editing, midi }),
   afterRender() {
     score.afterRender();
     bar.updateTransport();
@@ -167,6 +169,7 @@ harmony.register({ actions });
 printing.register({ actions });
 editing.register({ events, actions });
 ownSounds.register({ events, actions });
+midi.register({ actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -197,4 +200,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, midi, actions, work, message, dialog, closeDialog };

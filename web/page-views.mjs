@@ -13,10 +13,11 @@ import { takesPage } from './pages/takes.mjs';
 import { mySetBlock, soundCards } from './sounds/index.mjs';
 import { bankPicker, bellStage, distributionControl } from './stage/index.mjs';
 
-// `score`, `training` and `editing`: the features that draw the score page's blocks.
-export function pageTable({ s, session, playback, score, training, editing }) {
+// `score`, `training` and `editing`: the features that draw the score page's blocks; `midi`
+// draws its block of the bells page and the notes on the stage.
+export function pageTable({ s, session, playback, score, training, editing, midi }) {
   const takeLoaded = () => Boolean(session.take);
-  const stage = (bellsPage) => bellStage(s, { bellsPage, takeLoaded: takeLoaded(), recording: playback.recording });
+  const stage = (bellsPage) => bellStage(s, { bellsPage, takeLoaded: takeLoaded(), recording: playback.recording, midi: midi.stageMarks() });
   const counts = () => countLabel(groupCounts(s.config.assign));
 
   function takeHeader(take) {
@@ -50,6 +51,7 @@ export function pageTable({ s, session, playback, score, training, editing }) {
     training: scoreView,
     bells: () => bellsPage({
       stage: stage(true),
+      midi: midi.panel(),
       bankPicker: bankPicker('bank', s.bank),
       mySet: mySetBlock(s),
       distribution: distributionControl(s),

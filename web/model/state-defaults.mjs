@@ -51,5 +51,6 @@ export function defaultState() {
     title: DEFAULT_TITLE,
     tempoPreferences: {},
     bellSets: [],
+    midiMap: null,
   };
 }

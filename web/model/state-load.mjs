@@ -2,6 +2,7 @@
 // the one-time migrations, in a fixed order. Pure: text in, a mended state out.
 import { checkedOrder, distributeBells, GROUP_IDS, groupCounts, isDistribution } from '../bell-groups.mjs';
 import { checkedPitchOverrides } from './bell-pitch.mjs';
+import { checkedMidiMap } from './midi.mjs';
 import { checkedSlots } from './sound-set.mjs';
 import {
   defaultConfig, defaultState, DEFAULT_TITLE, MOVEMENTS, NOTATIONS, TRAINING_TEMPO, VISUAL_DELAY,
@@ -107,6 +108,7 @@ export function startupState(text) {
   if (!plainRecord(s.myBellSet)) delete s.myBellSet;
   if (typeof s.setName !== 'string') delete s.setName;
   if (s.pitchOverrides !== undefined) s.pitchOverrides = checkedPitchOverrides(s.pitchOverrides);
+  s.midiMap = checkedMidiMap(s.midiMap);
 
   // 6. One-time teaching defaults; later choices of the user stand.
   if (!s.teachingDefaults311) {

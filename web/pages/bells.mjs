@@ -4,11 +4,12 @@ import { html } from '../shell/html.mjs';
 const BANK_HELP = 'Выбор встроенного набора возвращает его 15 колоколов. Для смешанного набора нажмите «Звук» у нужного колокола. Вес — справочная подпись; порядок меняется вручную.';
 const ORDER_HELP = 'Список снизу вверх по звучанию: в начале — нижние голоса. Кнопки «Выше» и «Ниже» меняют место в звукоряде и партитуре, не высоту записи.';
 
-// `stage`, `bankPicker`, `mySet`, `distribution` and `cards` come drawn; `counts` is the line
+// `stage`, `midi`, `bankPicker`, `mySet`, `distribution` and `cards` come drawn; `counts` is the line
 // of bells per group; `noneInUse`: every bell is already out of use.
-export function bellsPage({ stage, bankPicker, mySet, distribution, cards, counts, noneInUse }) {
+export function bellsPage({ stage, midi, bankPicker, mySet, distribution, cards, counts, noneInUse }) {
   return html`<section class="page bells-page">
     ${stage}
+    ${midi}
     <section class="panel sound-settings">
       <div class="settings-head">
         <h2>Звук и состав звукоряда</h2>

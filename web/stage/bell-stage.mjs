@@ -32,16 +32,17 @@ function bellDrawing(size) {
   </svg>`;
 }
 
-function bellSlot({ config, soundSlots }, bell, position, kilograms) {
+function bellSlot({ config, soundSlots }, bell, position, kilograms, midi) {
   const group = config.assign[bell];
   const active = group !== -1;
   const label = bellLabel(soundSlots, bell);
   return html`<div class="stage-slot ${active ? 'is-active' : 'is-inactive'}">
-    <button type="button" class="bell-pad pad-group-${active ? group : 'none'}" data-bell="${bell}" aria-label="${`Ударить: ${label}`}">
+    <button type="button" class="bell-pad pad-group-${active ? group : 'none'}${midi?.learning === bell ? ' is-learning' : ''}" data-bell="${bell}" aria-label="${`Ударить: ${label}`}">
       <span class="pad-number" data-original>${String(bell + 1).padStart(2, '0')}</span>
       ${bellDrawing(bellSize(kilograms))}
       <span class="pad-label">${label}</span>
       <kbd class="pad-key" data-original>${KEY_CAPS[position]}</kbd>
+      ${midi?.notes[bell].length ? html`<span class="pad-midi" data-original>${midi.notes[bell].join(' ')}</span>` : ''}
     </button>
     <button type="button" class="bell-toggle" data-toggle-bell="${bell}" aria-pressed="${String(active)}"
             aria-label="${`Включить или отключить колокол № ${bell + 1}`}">${active ? '✓' : '+'}</button>
@@ -61,7 +62,8 @@ function stageHead({ bank }, { bellsPage, takeLoaded }) {
   </header>`;
 }
 
-// `s`: the state (order, distribution, sounds, bank); `where`: { bellsPage, takeLoaded, recording }.
+// `s`: the state (order, distribution, sounds, bank); `where`: { bellsPage, takeLoaded, recording,
+// midi (while MIDI is connected: `notes` per bell, the `learning` bell or null) }.
 export function bellStage(s, where) {
   const order = checkedOrder(s.config.order);
   const kilograms = currentWeights(s.soundSlots);
@@ -70,7 +72,7 @@ export function bellStage(s, where) {
     ${stageHead(s, where)}
     ${where.recording ? html`<p class="stage-help" role="note">${RECORDING_HELP}</p>` : ''}
     <div class="stage-row" role="group" aria-label="Колокола в выбранном порядке" data-keep-scroll="stage">
-      ${order.map((bell, position) => bellSlot(s, bell, position, kilograms[bell]))}
+      ${order.map((bell, position) => bellSlot(s, bell, position, kilograms[bell], where.midi))}
     </div>
     <div class="stage-foot">
       ${keyMap({ order, assign: s.config.assign })}
