@@ -30,7 +30,8 @@ async function loadTake(page, take, { stereo = true } = {}) {
 }
 
 const dialogText = (page) => page.locator('#dialogBody').innerText();
-const idle = (page) => page.waitForFunction(() => document.getElementById('busy').hidden);
+// An export renders seconds of audio in a worker: on a busy machine that takes a while.
+const idle = (page) => page.waitForFunction(() => document.getElementById('busy').hidden, null, { timeout: 120000 });
 
 const downloadsFolder = () => path.join(app.sandbox.home, 'Downloads');
 const savedNames = () => readdir(downloadsFolder()).catch(() => []);
