@@ -8,6 +8,7 @@ import { createHarmony } from './harmony/index.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
 import { pageTable } from './page-views.mjs';
+import { createRepertoire } from './repertoire/index.mjs';
 import { createScore } from './score/index.mjs';
 import { createActions } from './shell/actions.mjs';
 import { createBusy } from './shell/busy.mjs';
@@ -69,7 +70,11 @@ const frame = createVisualFrame({
   audio,
   apply: {
     state: (report) => stateReports.state(report),
-    ended: (report) => stateReports.ended(report),
+    ended(report) {
+      stateReports.ended(report);
+      // The next piece of a playlist loads after the frame that applied the end.
+      queueMicrotask(repertoire.ended);
+    },
     randomized: (report) => training.applyRandomized(report),
   },
   score: { followPlayback: (...args) => score.followPlayback(...args), markSounding: (highlights) => score.markSounding(highlights) },
@@ -145,10 +150,16 @@ const editing = createEditing({
   pitchOf: harmony.bellPitch,
   hit: stage.hit,
 });
+const repertoire = createRepertoire({
+  s, persist, session, playback, data, audio, sounds, work, isBusy, message, dialog, training, takes, transport, redraw,
+  clearVisuals: () => frame.clear(),
+  score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts() },
+  leaveEditing: () => editing.reset(),
+});
 const renderer = createPageRenderer({
   s,
   session,
-  pages: pageTable({ s, session, playback, score, training, editing }),
+  pages: pageTable({ s, session, playback, score, training, editing, repertoire }),
   afterRender() {
     score.afterRender();
     bar.updateTransport();
@@ -167,6 +178,7 @@ harmony.register({ actions });
 printing.register({ actions });
 editing.register({ events, actions });
 ownSounds.register({ events, actions });
+repertoire.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -188,6 +200,7 @@ renderer.render();
 
 loadData(data).then((loaded) => {
   if (loaded) {
+    repertoire.acceptData();
     training.reconcilePatterns();
     harmony.migrate();
   }
@@ -197,4 +210,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, actions, work, message, dialog, closeDialog };

@@ -133,8 +133,10 @@ export function createTakes({ s, persist, session, playback, audio, sounds, work
     composition,
     recorded: recorder.recorded,
     observe: journal.observe,
-    // The sound-row switch ends the running segment and goes on in a new one.
-    nextSegment: recorder.nextSegment,
+    // The sound-row switch: `endSegment()` is true when a recording runs and its segment
+    // ended; `beginSegment()` goes on in a new one.
+    endSegment: recorder.endSegment,
+    beginSegment: recorder.beginSegment,
     soundsChanged: recorder.soundsChanged,
     keepTrainingView: recorder.keepTrainingView,
     recoverRecordings,

@@ -49,12 +49,17 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
   }
 
   // A change of sounds during a recording: the segment so far keeps the sounds it was played
-  // with, and a new one goes on with the new sounds.
-  function nextSegment() {
-    if (!playback.recording) return;
+  // with, and a new one goes on with the new sounds. A sound-row switch ends the segment
+  // before the mixer changes and begins the next one after.
+  function endSegment() {
+    if (!playback.recording) return false;
     journal.stop();
     audio.send({ type: 'finishRecord' });
-    queueRecording();
+    return true;
+  }
+
+  function nextSegment() {
+    if (endSegment()) queueRecording();
   }
 
   // After a bank was chosen: a new segment only when the sounds did change.
@@ -120,6 +125,8 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
 
   return {
     nextSegment,
+    endSegment,
+    beginSegment: queueRecording,
     soundsChanged,
     keepTrainingView,
     recorded,
