@@ -5,9 +5,10 @@
 //      rebuilt for the row, loaded, sent to the mixer), against Play → first audible strike of
 //      the training patterns in the same page;
 //   2. switching to the author's row while the piece plays: the time until the arrangement is
-//      sent (the author's sounds loaded), and the gap at the switch in audio frames — the
-//      distance between the last strike before and the first after it, against a sixteenth,
-//      beside the largest deviation of the sixteenths elsewhere in the same run.
+//      sent (the author's sounds loaded) and until the page is redrawn, and the gap at the
+//      switch in audio frames — the distance between the last strike before and the first
+//      after it, against a sixteenth, beside the largest deviation of the sixteenths elsewhere
+//      in the same run.
 // Writes a Markdown report to stdout.
 import { launchBrowser } from '../tests/support/browser.mjs';
 import { APP_URL, makeSandbox, startServingLauncher } from '../tests/support/launcher.mjs';
@@ -77,11 +78,19 @@ const switchDuringPlayback = (page) => page.evaluate(async (sixteenth) => {
   const { audio, playback, repertoire } = app;
   while (playback.beat < 8) await new Promise((resolve) => setTimeout(resolve, 10));
   const before = audio.transportId;
+  const send = audio.send;
+  let sent = 0;
+  audio.send = (command) => {
+    if (command.type === 'arrangement') sent = performance.now() - pressed;
+    send(command);
+  };
   const pressed = performance.now();
   await repertoire.switchSoundRow('author');
-  const sent = performance.now() - pressed;
+  const done = performance.now() - pressed;
+  audio.send = send;
   const switchId = audio.transportId;
-  while (!window.reports.some((r) => r.type === 'strike' && r.transportId === switchId && r.position > playback.beat + 4)) {
+  const until = playback.beat + 4;
+  while (!window.reports.some((r) => r.type === 'strike' && r.transportId === switchId && r.position > until)) {
     await new Promise((resolve) => setTimeout(resolve, 10));
   }
   const rate = audio.context.sampleRate;
@@ -94,6 +103,7 @@ const switchDuringPlayback = (page) => page.evaluate(async (sixteenth) => {
   const regular = intervals.filter((interval, i) => strikes[i] !== last);
   return {
     sent,
+    done,
     gap: frames(first.audioTime - last.audioTime) - step,
     positions: [last.position, first.position],
     jitter: Math.max(...regular.map((interval) => Math.abs(interval - step))),
@@ -143,6 +153,7 @@ Piece: ${LENGTH} beats at ${TEMPO}/min, a strike on every sixteenth (${LENGTH / 
 | open the piece on one's own bells + Play → first audible strike (median of ${RUNS}) | ${ms(median(first))} | patterns, Play → first audible strike: ${ms(median(patterns))} | ${(median(first) / median(patterns)).toFixed(2)} | |
 | the same, a second opening (median of ${RUNS}) | ${ms(median(again))} | | ${(median(again) / median(patterns)).toFixed(2)} | |
 | switch to the author's row while playing → arrangement sent (median of ${RUNS}) | ${ms(median(switches.map((s) => s.sent)))} | | | |
+| the same → the page redrawn (median of ${RUNS}) | ${ms(median(switches.map((s) => s.done)))} | | | |
 | gap at the switch, audio frames beyond a sixteenth (largest of ${RUNS}) | ${framesText(Math.max(...gaps.map(Math.abs)))} | largest deviation of the other sixteenths: ${framesText(Math.max(...switches.map((s) => s.jitter)))} | | one frame, no gap |
 
 Runs: open + play ${first.map(ms).join(', ')}; again ${again.map(ms).join(', ')}; patterns ${patterns.map(ms).join(', ')}; switch gaps ${gaps.map(framesText).join(', ')} frames at beats ${switches.map((s) => s.positions.join(' → ')).join('; ')}.`);

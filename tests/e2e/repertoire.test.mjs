@@ -41,9 +41,10 @@ function piece(id, order, { length, bpm }) {
 
 const REPERTOIRE = [
   piece('long', 0, { length: 96, bpm: 120 }),
-  piece('short-a', 1, { length: 4, bpm: 240 }),
-  piece('short-b', 2, { length: 4, bpm: 240 }),
+  piece('short-a', 1, { length: 16, bpm: 240 }),
+  piece('short-b', 2, { length: 16, bpm: 240 }),
   { id: 'broken', name: 'Сломанный', counts: [9, 9, 9], bpm: 100, length: 4, events: [] },
+  { id: 'arh-kuranti', name: 'Архангельские куранты', counts: [2, 2, 1], bpm: 100, length: 4, events: [{ beat: 0, group: 2, local: 1 }] },
 ];
 
 const openWithRepertoire = () => openReadyApp(app, {
@@ -69,7 +70,11 @@ test('a damaged entry is left out with a message; the others are offered', async
     await goToRepertoire(page);
     assert.deepEqual(await page.locator('.piece-number').allTextContents(), ['01', '02', '03']);
     assert.equal(await page.locator('[data-action="userSoundRow"]').getAttribute('aria-pressed'), 'true');
-    assert.deepEqual(errors, []);
+    // The chimes article comes with the learning pages; until then its button says it cannot open.
+    await page.click('[aria-label="Об Архангельских курантах: статья и ноты"]');
+    await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('Не удалось открыть статью'));
+    assert.equal(await page.locator('#message').textContent(), 'Не удалось открыть статью. Сохраните программу для работы офлайн.');
+    assert.deepEqual(errors.filter((error) => !error.includes('arkhangelskie-kuranty.html')), []);
   } finally {
     await close();
   }
@@ -124,16 +129,28 @@ test('the playlist plays the next piece when one ends, shows its place, and ends
     await page.waitForSelector('.score-repertoire');
     await openNavEntry(page, 'repertoire');
     await page.waitForSelector('.repertoire-page');
+    await page.evaluate(tapMixer);
+    // Every title the now-playing panel shows, as it changes.
+    await page.evaluate(() => {
+      const title = document.getElementById('playbackTitle');
+      window.titles = [title.textContent];
+      new MutationObserver(() => window.titles.push(title.textContent)).observe(title, { childList: true, characterData: true, subtree: true });
+    });
     await page.click('[data-action="playAll"]');
-    await page.waitForFunction(() => window.testApp.playback.playing && window.testApp.playback.playlist.length === 2);
-    assert.equal(await page.locator('#playbackTitle').textContent(), 'short-a (авторский) · 1 из 2');
+    await page.waitForFunction(() => window.testApp.playback.playlist.length === 2);
     // The first piece opens on the score page; the next ones open where the user is.
     await openNavEntry(page, 'takes');
-    await page.waitForFunction(() => window.testApp.session.take.repertoireId === 'short-b' && window.testApp.playback.playing);
-    assert.equal(await page.locator('#playbackTitle').textContent(), 'short-b (авторский) · 2 из 2');
-    assert.equal(await page.evaluate(() => window.testApp.s.page), 'takes');
-    await page.waitForFunction(() => !window.testApp.playback.playing && window.testApp.playback.playlist.length === 0, null, { timeout: 10000 });
-    assert.equal(await page.locator('#playbackTitle').textContent(), 'short-b (авторский)');
+    await page.waitForFunction(() => window.testApp.session.take.repertoireId === 'short-b'
+      && !window.testApp.playback.playing && window.testApp.playback.playlist.length === 0, null, { timeout: 20000 });
+    const { titles, starts, shown } = await page.evaluate(() => ({
+      titles: window.titles.filter((title, i) => title !== window.titles[i - 1]),
+      starts: window.sentCommands.filter((c) => c.type === 'start').length,
+      shown: window.testApp.s.page,
+    }));
+    assert.deepEqual(titles.filter((title) => title.includes(' из ')), ['short-a (авторский) · 1 из 2', 'short-b (авторский) · 2 из 2']);
+    assert.equal(titles.at(-1), 'short-b (авторский)');
+    assert.equal(starts, 2);
+    assert.equal(shown, 'takes');
     assert.deepEqual(errors, []);
   } finally {
     await close();
