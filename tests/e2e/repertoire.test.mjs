@@ -156,3 +156,33 @@ test('the playlist plays the next piece when one ends, shows its place, and ends
     await close();
   }
 });
+
+test('a row switch while recording keeps each set\'s sounds in a part of its own', async () => {
+  const { page, errors, close } = await openWithRepertoire();
+  try {
+    await page.selectOption('#sceneBank', '1');
+    await page.click('#play');
+    await page.waitForFunction(() => window.testApp.playback.playing);
+    await page.click('#record');
+    await page.waitForFunction(() => window.testApp.playback.recording && window.testApp.playback.beat > 2);
+    // The saved part's own message follows the switch's as soon as the mixer delivers it.
+    await page.evaluate(() => {
+      const line = document.getElementById('message');
+      window.messages = [];
+      new MutationObserver(() => window.messages.push(line.textContent)).observe(line, { childList: true, characterData: true, subtree: true });
+    });
+    await page.click('.score-repertoire [data-action="authorSoundRow"]');
+    await page.waitForFunction(() => window.testApp.s.saved.length === 1);
+    assert.ok((await page.evaluate(() => window.messages)).includes(
+      'Звукоряд изменён без остановки. Запись продолжается новым фрагментом, чтобы сохранить звучание каждого набора.'));
+    await page.waitForFunction(() => window.testApp.playback.beat > 8);
+    await page.click('#record');
+    await page.waitForFunction(() => window.testApp.s.saved.length === 2);
+    const banks = await page.evaluate(() => window.testApp.s.saved.map((take) => take.soundSet.slots[0].bank));
+    assert.deepEqual(banks.sort(), [0, 1]);
+    assert.equal(await page.evaluate(() => window.testApp.s.userSoundRow.bank), 1);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
