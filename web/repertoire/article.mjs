@@ -1,9 +1,9 @@
 // The article about the Arkhangelsk chimes, shown in a dialog from the repertoire.
 import { trusted } from '../shell/html.mjs';
 
-export const ARTICLE_ADDRESS = '/articles/arkhangelskie-kuranty.html';
-export const ARTICLE_LABEL = 'Открытие статьи';
-export const ARTICLE_FAILED = 'Не удалось открыть статью. Сохраните программу для работы офлайн.';
+const ARTICLE_ADDRESS = '/articles/arkhangelskie-kuranty.html';
+const ARTICLE_LABEL = 'Открытие статьи';
+const ARTICLE_FAILED = 'Не удалось открыть статью. Сохраните программу для работы офлайн.';
 
 // A reference of the article made absolute against the article's own address; one with a
 // scheme, a fragment or a path from the root is left as it is.

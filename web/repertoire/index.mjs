@@ -9,7 +9,7 @@ import { createArticle } from './article.mjs';
 import { createOpening } from './opening.mjs';
 import { createSoundRows } from './sound-rows.mjs';
 
-export const DAMAGED_PIECES = 'Часть репертуара повреждена и не показана';
+const DAMAGED_PIECES = 'Часть репертуара повреждена и не показана';
 
 const damagedMessage = (names) => `${DAMAGED_PIECES}: ${names.map((name) => `«${name}»`).join(', ')}.`;
 

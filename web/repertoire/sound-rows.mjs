@@ -4,11 +4,11 @@
 import { checkedOrder } from '../bell-groups.mjs';
 import { pageOfPosition } from '../model/score-pages.mjs';
 import { checkedSlots, soundSet } from '../model/sound-set.mjs';
+import { SEGMENT_SPLIT } from '../takes/index.mjs';
 import { rowSwitchPlan } from './row-switch-plan.mjs';
 
-export const ROW_LABEL = 'Подготовка звукоряда';
-export const TAKE_CLOSED = 'Для этого звона в выбранном звукоряде не хватает колоколов. Продолжаются подходящие учебные рисунки.';
-export const RECORDING_SPLIT = 'Звукоряд изменён без остановки. Запись продолжается новым фрагментом, чтобы сохранить звучание каждого набора.';
+const ROW_LABEL = 'Подготовка звукоряда';
+const TAKE_CLOSED = 'Для этого звона в выбранном звукоряде не хватает колоколов. Продолжаются подходящие учебные рисунки.';
 
 // `sounds`: the sound loader; `training`: the selected pattern records, the randomizer's flag
 // and the closing of a take; `takes`: the recording segments; `clearVisuals()`; `score`: the
@@ -76,7 +76,7 @@ export function createSoundRows({ s, persist, session, playback, data, audio, so
     persist();
     redraw.page();
     if (plan.closes) message(TAKE_CLOSED);
-    else if (split) message(RECORDING_SPLIT);
+    else if (split) message(SEGMENT_SPLIT);
   }
 
   function switchSoundRow(mode) {

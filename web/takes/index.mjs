@@ -11,6 +11,8 @@ import { deleteTakeDialog } from './take-dialogs.mjs';
 import { createTakeFiles } from './take-files.mjs';
 import { createTakeLoading } from './take-loading.mjs';
 
+export { SEGMENT_SPLIT } from './recorder.mjs';
+
 const TAKE_SAVED = 'Запись сохранена.';
 const RECOVERED = 'Незавершённая запись восстановлена и сохранена в разделе «Записи».';
 
