@@ -9,6 +9,7 @@ import { createMidi } from './midi/index.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
 import { pageTable } from './page-views.mjs';
+import { createRepertoire } from './repertoire/index.mjs';
 import { createScore } from './score/index.mjs';
 import { createActions } from './shell/actions.mjs';
 import { createBusy } from './shell/busy.mjs';
@@ -70,7 +71,11 @@ const frame = createVisualFrame({
   audio,
   apply: {
     state: (report) => stateReports.state(report),
-    ended: (report) => stateReports.ended(report),
+    ended(report) {
+      stateReports.ended(report);
+      // The next piece of a playlist loads after the frame that applied the end.
+      queueMicrotask(repertoire.ended);
+    },
     randomized: (report) => training.applyRandomized(report),
   },
   score: { followPlayback: (...args) => score.followPlayback(...args), markSounding: (highlights) => score.markSounding(highlights) },
@@ -147,10 +152,16 @@ const editing = createEditing({
   hit: stage.hit,
 });
 const midi = createMidi({ s, persist, hit: stage.hit, message, render: redraw.page });
+const repertoire = createRepertoire({
+  s, persist, session, playback, data, audio, sounds, work, isBusy, message, dialog, training, takes, transport, redraw,
+  clearVisuals: () => frame.clear(),
+  score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts() },
+  leaveEditing: () => editing.reset(),
+});
 const renderer = createPageRenderer({
   s,
   session,
-  pages: pageTable({ s, session, playback, score, training, editing, midi }),
+  pages: pageTable({ s, session, playback, score, training, editing, repertoire, midi }),
   afterRender() {
     score.afterRender();
     bar.updateTransport();
@@ -170,6 +181,7 @@ printing.register({ actions });
 editing.register({ events, actions });
 ownSounds.register({ events, actions });
 midi.register({ actions });
+repertoire.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -191,6 +203,7 @@ renderer.render();
 
 loadData(data).then((loaded) => {
   if (loaded) {
+    repertoire.acceptData();
     training.reconcilePatterns();
     harmony.migrate();
   }
@@ -200,4 +213,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, midi, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, actions, work, message, dialog, closeDialog };

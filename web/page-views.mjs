@@ -13,9 +13,9 @@ import { takesPage } from './pages/takes.mjs';
 import { mySetBlock, soundCards } from './sounds/index.mjs';
 import { bankPicker, bellStage, distributionControl } from './stage/index.mjs';
 
-// `score`, `training` and `editing`: the features that draw the score page's blocks; `midi`
-// draws its block of the bells page and the notes on the stage.
-export function pageTable({ s, session, playback, score, training, editing, midi }) {
+// `score`, `training`, `editing` and `repertoire`: the features that draw or give the values
+// of the pages' blocks; `midi` draws its block of the bells page and the notes on the stage.
+export function pageTable({ s, session, playback, score, training, editing, repertoire, midi }) {
   const takeLoaded = () => Boolean(session.take);
   const stage = (bellsPage) => bellStage(s, { bellsPage, takeLoaded: takeLoaded(), recording: playback.recording, midi: midi.stageMarks() });
   const counts = () => countLabel(groupCounts(s.config.assign));
@@ -26,8 +26,14 @@ export function pageTable({ s, session, playback, score, training, editing, midi
       title: shownTitle(s.title, take),
       summary: `${take.events.length} ударов · ${seconds} с`,
       fromRepertoire: typeof take.repertoireId === 'string' && take.repertoireId !== '',
+      repertoireId: take.repertoireId,
       draft: take.draft === true,
     };
+  }
+
+  function repertoireSection() {
+    const { mode, section } = repertoire.view();
+    return { mode, ...section };
   }
 
   function scoreView() {
@@ -43,6 +49,7 @@ export function pageTable({ s, session, playback, score, training, editing, midi
       settings: { stereo: s.config.stereo, view: s.view, visualDelayMs: s.visualDelayMs },
       stage: stage(false),
       distribution: distributionControl(s),
+      repertoire: repertoireSection(),
     });
   }
 
@@ -59,7 +66,10 @@ export function pageTable({ s, session, playback, score, training, editing, midi
       counts: counts(),
       noneInUse: s.config.assign.every((group) => group === -1),
     }),
-    repertoire: () => repertoirePage({ distribution: distributionControl(s) }),
+    repertoire: () => {
+      const { mode, prepared, study } = repertoire.view();
+      return repertoirePage({ mode, prepared, study, distribution: distributionControl(s) });
+    },
     takes: () => takesPage({ title: s.title, loadedName: session.take ? String(session.take.name ?? '') : null, saved: s.saved, presets: s.presets }),
     lessons: learningPage,
     lesson: () => lessonPage({ lesson: s.lesson, takeLoaded: takeLoaded() }),

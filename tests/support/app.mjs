@@ -21,9 +21,11 @@ export function servedApp() {
 }
 
 // A page of its own (a fresh browser context) with the application loaded and ready, its
-// objects exposed to the test's predicates; `stored` is the state it finds on its first load.
-export async function openReadyApp(app, { viewport = { width: 1280, height: 900 }, stored, contextOptions } = {}) {
+// objects exposed to the test's predicates; `stored` is the state it finds on its first load;
+// `prepare(context)` runs before the first load (to serve fixture data files, say).
+export async function openReadyApp(app, { viewport = { width: 1280, height: 900 }, stored, contextOptions, prepare } = {}) {
   const context = await app.browser.newContext({ viewport, ...contextOptions });
+  await prepare?.(context);
   const page = await context.newPage();
   const errors = collectPageErrors(page);
   if (stored !== undefined) await seedStoredState(page, stored);

@@ -2,8 +2,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { defaultAssign, naturalOrder } from '../../web/bell-groups.mjs';
 import {
-  NOT_ENOUGH_BELLS, compatibleRepertoire, playlistIds, preparedRepertoire, repertoireTake,
+  NOT_ENOUGH_BELLS, checkedRepertoire, compatibleRepertoire, playlistIds, preparedRepertoire, preparedTake, repertoireTake,
 } from '../../web/model/repertoire.mjs';
+import { checkedSlots } from '../../web/model/sound-set.mjs';
 import { validate } from '../../web/model/take.mjs';
 
 const assignOf = (small, middle, big) => {
@@ -84,4 +85,56 @@ test('playlist order', () => {
     { options: { shuffle: true, random: () => 0.999 }, ids: ['a', 'b', 'c'] },
   ];
   for (const c of cases) assert.deepEqual(playlistIds(list, c.options), c.ids, JSON.stringify(c.options));
+});
+
+const preparedVersion = (fields = {}) => ({
+  format: 'BELLS-TAKE-2', name: 'Звон', bank: 1, bpm: 100, length: 8, repertoireId: 'p', mappingVersion: 312,
+  assign: defaultAssign(), events: [{ beat: 0, bell: 14, velocity: 1 }], ...fields,
+});
+const withPrepared = (fields = {}, prepared = preparedVersion()) => piece('p', [2, 2, 1], { prepared, preparedOrder: 0, preparedCounts: [3, 7, 5], ...fields });
+
+// Each row: name, entry, whether it stays, whether it keeps a prepared take.
+const entries = [
+  ['a whole piece', piece('p', [2, 2, 1]), true, false],
+  ['a piece with its prepared take', withPrepared(), true, true],
+  ['no id', piece('', [2, 2, 1]), false, false],
+  ['no name', piece('p', [2, 2, 1], { name: 7 }), false, false],
+  ['counts beyond a group\'s bells', piece('p', [4, 2, 1]), false, false],
+  ['counts not three', piece('p', [2, 2, 1], { counts: [2, 2] }), false, false],
+  ['a tempo out of range', piece('p', [2, 2, 1], { bpm: 0 }), false, false],
+  ['no length', piece('p', [2, 2, 1], { length: Number.NaN }), false, false],
+  ['events not a list', piece('p', [2, 2, 1], { events: null }), false, false],
+  ['a voice above the piece\'s count', piece('p', [2, 2, 1], { events: [{ beat: 0, group: 0, local: 3 }] }), false, false],
+  ['a group out of range', piece('p', [2, 2, 1], { events: [{ beat: 0, group: 3, local: 1 }] }), false, false],
+  ['a beat past the end', piece('p', [2, 2, 1], { events: [{ beat: 9, group: 0, local: 1 }] }), false, false],
+  ['a damaged meter', piece('p', [2, 2, 1], { meter: '3/4' }), false, false],
+  ['not a record', 'piece', false, false],
+  ['a damaged prepared take stays for study', withPrepared({}, preparedVersion({ events: [{ beat: 0, bell: 15 }] })), true, false],
+  ['a prepared take without its order stays for study', withPrepared({ preparedOrder: undefined }), true, false],
+];
+for (const [name, entry, stays, keepsPrepared] of entries) {
+  test(`checkedRepertoire: ${name}`, () => {
+    const { pieces, damaged } = checkedRepertoire([entry]);
+    assert.equal(pieces.length, stays ? 1 : 0);
+    assert.equal(Boolean(pieces[0]?.prepared), keepsPrepared);
+    assert.equal(damaged.length, stays && (keepsPrepared || !entry.prepared) ? 0 : 1);
+  });
+}
+
+test('checkedRepertoire names what it leaves out, and a repeated id counts as damaged', () => {
+  const { pieces, damaged } = checkedRepertoire([piece('a', [2, 2, 1]), piece('a', [2, 2, 1]), { counts: [] }, piece('b', [2, 2, 1])]);
+  assert.deepEqual(pieces.map((item) => item.id), ['a', 'b']);
+  assert.deepEqual(damaged, ['a', '№ 3']);
+  assert.deepEqual(checkedRepertoire({}), { pieces: [], damaged: [] });
+});
+
+test('preparedTake: bank 0 with its own bells on the author\'s distribution, sharing the piece\'s tempo', () => {
+  const item = withPrepared({}, preparedVersion({ tempoKey: 'take:x', tempoSettings: { original: 100, custom: 80, enabled: false } }));
+  const take = preparedTake(item);
+  assert.equal(take.bank, 0);
+  assert.deepEqual(take.soundSet, { bank: 0, slots: checkedSlots(null, 0), order: naturalOrder(), assign: defaultAssign() });
+  assert.equal(take.tempoKey, undefined);
+  assert.equal(take.tempoSettings, undefined);
+  take.events[0].bell = 3;
+  assert.equal(item.prepared.events[0].bell, 14);
 });

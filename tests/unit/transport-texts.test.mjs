@@ -22,6 +22,7 @@ const titles = [
   ['a take by its title', playback(), { title: 'Пасхальный', name: 'x' }, 'Пасхальный'],
   ['a take by its name', playback(), { name: 'Будничный' }, 'Будничный'],
   ['a take without either', playback(), {}, 'Мой звон'],
+  ['a piece of a playlist with its place', playback({ playlist: ['a', 'b', 'c'], playlistIndex: 2 }), { name: 'Будничный' }, 'Будничный · 3 из 3'],
   ['manual ringing', playback({ recording: true }), null, 'Ручной звон'],
   ['recording over the patterns', playback({ recording: true, playing: true }), null, 'Учебные рисунки'],
 ];

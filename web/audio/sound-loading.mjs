@@ -105,8 +105,16 @@ export function createSoundLoader({ s, persist, audio, work, progress, configCom
     render();
   }
 
+  // Sounds loaded without publishing, for the current slots, that the caller has handed to
+  // the mixer itself.
+  function adopt(buffers) {
+    loaded.key = soundKey(s.soundSlots);
+    loaded.buffers = buffers;
+  }
+
   return {
     soundsLoaded,
+    adopt,
     // The sounds of the current slots, when they are what the mixer holds.
     loadedSounds: () => (soundsLoaded() ? loaded.buffers : null),
     loadBank,

@@ -19,6 +19,9 @@ export function createPlayback() {
     pending: [],
     pageBeat: 0,
     latestPatternRevision: 0,
+    // The repertoire ids played one after another, and the position of the loaded one.
+    playlist: [],
+    playlistIndex: 0,
   };
 }
 

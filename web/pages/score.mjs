@@ -1,13 +1,14 @@
 // The score page: the title line (or the training toolbar), the three group cards, the page
 // buttons, the display settings, the bell stage and the repertoire section. Each block comes
 // drawn by its owner.
-import { html } from '../shell/html.mjs';
+import { html, options } from '../shell/html.mjs';
 import { extraSettings } from './extra-settings.mjs';
+import { AUTHOR_LINE, kurantyInfo, KURANTY_ID, NO_STUDY, soundRowSwitch, STUDY_HELP } from './repertoire-parts.mjs';
 
 const DRAFT_NOTE = 'Удары определены автоматически. Сверьте ритм и состав партий с оригиналом; после разбора можно выбрать другой набор звучания.';
 
-// `take`: { title, summary, fromRepertoire, draft } of the displayed take, or null for the
-// training toolbar.
+// `take`: { title, summary, fromRepertoire, repertoireId, draft } of the displayed take, or
+// null for the training toolbar.
 function toolbar({ take, trainingToolbar }) {
   if (!take) return trainingToolbar;
   return html`<button type="button" class="back-button" data-page="${take.fromRepertoire ? 'repertoire' : 'takes'}">${take.fromRepertoire ? 'К репертуару' : 'К записям'}</button>
@@ -15,6 +16,7 @@ function toolbar({ take, trainingToolbar }) {
     <div class="score-title">
       <h1>${take.title}</h1>
       <p class="summary">${take.summary}</p>
+      ${take.repertoireId === KURANTY_ID ? html`<p class="kuranty-line">Архангельские куранты ${kurantyInfo(KURANTY_ID)}</p>` : ''}
     </div>
   </div>
   <div class="take-strip${take.draft ? ' is-draft' : ''}">
@@ -36,6 +38,27 @@ function pageButtons({ pager }) {
   </div>`;
 }
 
+// `repertoire`: { mode, study, prepared (each [id, name]), studyId, preparedId } — the
+// loaded piece's id in the list it was opened from, or "".
+function repertoireSection({ mode, study, prepared, studyId, preparedId }, distribution) {
+  const studyFirst = study.length ? `Выберите из репертуара · ${study.length}` : NO_STUDY;
+  return html`<section class="panel score-repertoire">
+    ${soundRowSwitch(mode)}
+    ${distribution}
+    <label class="repertoire-picker">
+      <span>Учебный репертуар для моего звукоряда</span>
+      <select id="studyRepertoire">${options([['', studyFirst], ...study], studyId)}</select>
+    </label>
+    <p class="help-line">${STUDY_HELP}</p>
+    <label class="repertoire-picker">
+      <span>Образцовый репертуар</span>
+      <select id="preparedRepertoire">${options([['', 'Выберите авторский звон'], ...prepared], preparedId)}</select>
+    </label>
+    <p class="help-line">${AUTHOR_LINE}</p>
+    <button type="button" class="link-button" data-page="repertoire">Весь репертуар</button>
+  </section>`;
+}
+
 export function scorePage(view) {
   return html`<section class="score-page">
     ${toolbar(view)}
@@ -51,6 +74,6 @@ export function scorePage(view) {
     </details>
     ${extraSettings(view.settings)}
     <div class="score-stage">${view.stage}</div>
-    <section class="panel score-repertoire">${view.distribution}</section>
+    ${repertoireSection(view.repertoire, view.distribution)}
   </section>`;
 }

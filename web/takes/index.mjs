@@ -11,6 +11,8 @@ import { deleteTakeDialog } from './take-dialogs.mjs';
 import { createTakeFiles } from './take-files.mjs';
 import { createTakeLoading } from './take-loading.mjs';
 
+export { SEGMENT_SPLIT } from './recorder.mjs';
+
 const TAKE_SAVED = 'Запись сохранена.';
 const RECOVERED = 'Незавершённая запись восстановлена и сохранена в разделе «Записи».';
 
@@ -133,8 +135,10 @@ export function createTakes({ s, persist, session, playback, audio, sounds, work
     composition,
     recorded: recorder.recorded,
     observe: journal.observe,
-    // The sound-row switch ends the running segment and goes on in a new one.
-    nextSegment: recorder.nextSegment,
+    // The sound-row switch: `endSegment()` is true when a recording runs and its segment
+    // ended; `beginSegment()` goes on in a new one.
+    endSegment: recorder.endSegment,
+    beginSegment: recorder.beginSegment,
     soundsChanged: recorder.soundsChanged,
     keepTrainingView: recorder.keepTrainingView,
     recoverRecordings,

@@ -9,7 +9,7 @@ import { recordingHelpDialog } from './take-dialogs.mjs';
 const RECORDING_SAVED = 'Запись сохранена в разделе «Записи».';
 const NO_STRIKES = 'В записи пока нет ударов. Играйте мышью или клавишами после нажатия красной кнопки.';
 const RECORDING_PLAYING = 'Идёт запись звучащего звона. Красная кнопка завершит запись.';
-const SEGMENT_SPLIT = 'Звукоряд изменён без остановки. Запись продолжается новым фрагментом, чтобы сохранить звучание каждого набора.';
+export const SEGMENT_SPLIT = 'Звукоряд изменён без остановки. Запись продолжается новым фрагментом, чтобы сохранить звучание каждого набора.';
 const RECORDING_MANUAL = 'Идёт запись. Нажимайте на колокола или используйте клавиши, указанные под ними. Красная кнопка завершит запись.';
 
 // `audio`: the audio host; `loadSounds()`; `transport`: stop, pause and the configuration;
@@ -49,12 +49,17 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
   }
 
   // A change of sounds during a recording: the segment so far keeps the sounds it was played
-  // with, and a new one goes on with the new sounds.
-  function nextSegment() {
-    if (!playback.recording) return;
+  // with, and a new one goes on with the new sounds. A sound-row switch ends the segment
+  // before the mixer changes and begins the next one after.
+  function endSegment() {
+    if (!playback.recording) return false;
     journal.stop();
     audio.send({ type: 'finishRecord' });
-    queueRecording();
+    return true;
+  }
+
+  function nextSegment() {
+    if (endSegment()) queueRecording();
   }
 
   // After a bank was chosen: a new segment only when the sounds did change.
@@ -120,6 +125,8 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
 
   return {
     nextSegment,
+    endSegment,
+    beginSegment: queueRecording,
     soundsChanged,
     keepTrainingView,
     recorded,

@@ -10,6 +10,8 @@ import {
 } from './pattern-markup.mjs';
 import { fittingPattern, fittingPatterns, refitSelection } from './pattern-selection.mjs';
 
+export { refitSelection } from './pattern-selection.mjs';
+
 const NO_PATTERNS_YET = 'Учебные рисунки ещё не загружены';
 const NO_BELLS = 'В этой группе нет колоколов';
 const NO_FITTING = 'Для стольких колоколов в группе нет учебных рисунков';

@@ -56,7 +56,7 @@ export function createTransport({ s, persist, session, playback, audio, work, lo
   function stop() {
     frame.clear();
     audio.send({ type: 'stop' });
-    Object.assign(playback, { playing: false, recording: false, paused: false, beat: 0, positions: [0, 0, 0], pageBeat: 0 });
+    Object.assign(playback, { playing: false, recording: false, paused: false, beat: 0, positions: [0, 0, 0], pageBeat: 0, playlist: [], playlistIndex: 0 });
     redraw.transport();
   }
 

@@ -9,10 +9,12 @@ export function playbackStatus({ recording, playing, paused }) {
   return ['ready', 'Выбрано'];
 }
 
-export function playbackTitle({ recording, playing }, take) {
+// A take of a running playlist shows its place in the list ("3 из 19").
+export function playbackTitle({ recording, playing, playlist = [], playlistIndex = 0 }, take) {
   if (recording && !playing) return 'Ручной звон';
-  if (take) return take.title || take.name || 'Мой звон';
-  return 'Учебные рисунки';
+  if (!take) return 'Учебные рисунки';
+  const name = take.title || take.name || 'Мой звон';
+  return playlist.length > 0 ? `${name} · ${playlistIndex + 1} из ${playlist.length}` : name;
 }
 
 // Each group's pattern (the sounding one while playing, else the selected one), or "выкл."
