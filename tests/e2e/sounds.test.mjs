@@ -53,7 +53,7 @@ test('the 60 bank sounds decode whole, start with the strike and end in silence'
     const where = `${sound.name}: ${JSON.stringify(d)}`;
     assert.equal(d.status, 200, where);
     assert.equal(d.samples, sound.samples, where);
-    assert.ok(d.samples >= 3 * RATE && d.samples <= 25 * RATE, where);
+    assert.ok(d.samples >= 3 * RATE && d.samples <= 90 * RATE, where);
     assert.ok(d.onset >= 0 && d.onset <= 0.005 * RATE, where);
     assert.ok(d.peak > 0.3 && d.peak < 1, where);
     assert.ok(d.tail < 0.003, where);

@@ -1,7 +1,7 @@
 #pragma once
 // The four recorded-style banks: what each bell of each bank is made of. Bank 0 is the
 // modern factory set tuned to the author's notes; banks 1 to 3 are older sets, each
-// with its own partial ratios, brightness, ring and room.
+// with its own partial ratios, brightness and beat. All are synthesised.
 #include <array>
 #include <string>
 #include <vector>

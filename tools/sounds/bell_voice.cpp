@@ -13,17 +13,21 @@ namespace {
 constexpr double strikeRampSeconds = 0.0008;
 constexpr double fadeShare = 0.2;  // the last fifth of the sound fades out
 constexpr double dcCutHz = 15;
-constexpr double twinDecayShare = 0.85;
+constexpr double twinDecayShare = 0.95;
+constexpr double inaudibleAmplitude = 1e-7;  // a mode is not computed further below this
+constexpr double clapperMeasureSeconds = 0.05;
 constexpr double limiterAttackSeconds = 0.001;
 constexpr double limiterReleaseSeconds = 0.04;
 
 // Adds one exponentially decaying sine, advanced by complex rotation: one multiply per sample.
 void addMode(std::vector<double>& out, double rate, double hz, double amplitude, double decaySeconds, double phase) {
-  if (amplitude <= 0 || hz <= 0 || hz >= 0.45 * rate) return;
+  if (amplitude <= inaudibleAmplitude || hz <= 0 || hz >= 0.45 * rate) return;
   std::complex<double> z = std::polar(amplitude, phase);
   const std::complex<double> step = std::polar(std::exp(-1 / (decaySeconds * rate)), 2 * std::numbers::pi * hz / rate);
-  for (double& sample : out) {
-    sample += z.imag();
+  auto audible = static_cast<std::size_t>(decaySeconds * rate * std::log(amplitude / inaudibleAmplitude));
+  auto end = out.begin() + static_cast<std::ptrdiff_t>(std::min(out.size(), audible));
+  for (auto sample = out.begin(); sample != end; ++sample) {
+    *sample += z.imag();
     z *= step;
   }
 }
@@ -31,11 +35,12 @@ void addMode(std::vector<double>& out, double rate, double hz, double amplitude,
 void addPartials(std::vector<double>& out, const BellVoice& voice, double rate, RandomSource& random) {
   for (const Partial& p : voice.partials) {
     double twin = std::clamp(p.splitShare, 0.0, 1.0);
-    addMode(out, rate, p.hz, p.amplitude * (1 - twin), p.decaySeconds, 2 * std::numbers::pi * random.unit());
-    // The twin dies a little sooner, so the beating fades as the bell rings on.
+    double phase = 2 * std::numbers::pi * random.unit();
+    addMode(out, rate, p.hz, p.amplitude * (1 - twin), p.decaySeconds, phase);
+    // One strike sets both modes of a pair going together, so the beat starts at its crest;
+    // the twin dies a little sooner, so the beating fades as the bell rings on.
     if (p.splitHz != 0)
-      addMode(out, rate, p.hz + p.splitHz, p.amplitude * twin, twinDecayShare * p.decaySeconds,
-              2 * std::numbers::pi * random.unit());
+      addMode(out, rate, p.hz + p.splitHz, p.amplitude * twin, twinDecayShare * p.decaySeconds, phase);
   }
   std::size_t ramp = static_cast<std::size_t>(strikeRampSeconds * rate);
   for (std::size_t j = 0; j < std::min(ramp, out.size()); ++j) {
@@ -43,27 +48,44 @@ void addPartials(std::vector<double>& out, const BellVoice& voice, double rate, 
   }
 }
 
-// Band-limited noise with a fast decay: a biquad band-pass (constant peak gain).
-void addClapper(std::vector<double>& out, const Clapper& clapper, double rate, double scale, RandomSource& random) {
+double energyOf(const std::vector<double>& x, std::size_t count) {
+  double sum = 0;
+  for (std::size_t j = 0; j < std::min(count, x.size()); ++j) sum += x[j] * x[j];
+  return sum;
+}
+
+// Noise with a fast decay through a band-pass (two passes of one biquad, for steep skirts),
+// scaled so its energy is `level` times the partials' over the first 50 ms.
+void addClapper(std::vector<double>& out, const Clapper& clapper, double rate, RandomSource& random) {
   if (clapper.level <= 0) return;
   double w = 2 * std::numbers::pi * std::min(clapper.centreHz, 0.4 * rate) / rate;
   double alpha = std::sin(w) * std::sinh(std::log(2.0) / 2 * clapper.bandwidthOctaves * w / std::sin(w));
   double a0 = 1 + alpha;
   double b0 = alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   auto length = std::min(out.size(), static_cast<std::size_t>(clapper.decaySeconds * 12 * rate));
+  std::vector<double> burst(length);
   double decay = std::exp(-1 / (clapper.decaySeconds * rate));
-  double envelope = clapper.level * scale * 3;  // band-passed uniform noise has an RMS near a third of its peak
-  for (std::size_t j = 0; j < length; ++j) {
-    double x = random.symmetric();
-    double y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    out[j] += envelope * y;
+  double envelope = 1;
+  for (double& x : burst) {
+    x = envelope * random.symmetric();
     envelope *= decay;
   }
+  for (int pass = 0; pass < 2; ++pass) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (double& x : burst) {
+      double y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      x = y;
+    }
+  }
+  double burstEnergy = energyOf(burst, length);
+  if (burstEnergy <= 0) return;
+  double scale =
+      std::sqrt(clapper.level * energyOf(out, static_cast<std::size_t>(clapperMeasureSeconds * rate)) / burstEnergy);
+  for (std::size_t j = 0; j < length; ++j) out[j] += scale * burst[j];
 }
 
 void addRoom(std::vector<double>& out, const Room& room, double rate) {
@@ -104,12 +126,6 @@ void limitPeaks(std::vector<double>& x, double limit, double rate) {
   for (std::size_t j = 0; j < x.size(); ++j) x[j] *= gain[j];
 }
 
-double peakOf(const std::vector<double>& x) {
-  double peak = 0;
-  for (double v : x) peak = std::max(peak, std::abs(v));
-  return peak;
-}
-
 }  // namespace
 
 std::vector<float> renderBell(const BellVoice& voice, double rate) {
@@ -117,7 +133,7 @@ std::vector<float> renderBell(const BellVoice& voice, double rate) {
   std::vector<double> out(static_cast<std::size_t>(std::lround(voice.seconds * rate)), 0.0);
   if (out.empty()) return {};
   addPartials(out, voice, rate, random);
-  addClapper(out, voice.clapper, rate, peakOf(out), random);
+  addClapper(out, voice.clapper, rate, random);
   addRoom(out, voice.room, rate);
   removeDc(out, rate);
   fadeOut(out);

@@ -1,6 +1,6 @@
 #pragma once
 // A struck bell as sound: decaying partials, each a pair of slightly split modes that
-// beat slowly, the clapper's short noise burst at the strike, and an optional room.
+// beat slowly, the clapper's short broadband burst at the strike, and an optional room.
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +17,7 @@ struct Partial {
 };
 
 struct Clapper {
-  double level = 0;  // relative to the peak of the partials
+  double level = 0;  // its energy against the partials' over the first 50 ms
   double decaySeconds = 0.003;
   double centreHz = 2000;  // band of the metal's ring at the impact
   double bandwidthOctaves = 2;

@@ -1,10 +1,10 @@
-// MP3 files of the bell sounds: lamejs at 160 kbit/s, led by an Info frame (the LAME
+// MP3 files of the bell sounds: lamejs at 96 kbit/s (mono), led by an Info frame (the LAME
 // gapless header) that tells decoders to drop the encoder delay and the end padding, so
 // a sound decodes to exactly its own samples, the strike at the first one.
 import vm from 'node:vm';
 import { readFileSync } from 'node:fs';
 
-export const KBPS = 160;
+export const KBPS = 96;
 const FRAME_SAMPLES = 1152;
 // lamejs starts its output this many samples late; decoders add their own 529 to it.
 const ENCODER_DELAY = 576;

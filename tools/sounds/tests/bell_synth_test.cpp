@@ -58,14 +58,16 @@ TEST(BankDesigns, ArchiveBellsFollowTheCubeRootLawWithinASemitone) {
   }
 }
 
-TEST(BankDesigns, HeavyBellsRingLongerAndNoneLongerThanTwentyFiveSeconds) {
+// Small bells ring 5 s, middle 10 s, big 20 s and those from 2 t 30 s; each file lasts a
+// quarter longer than that, so the bell is silent before it ends.
+TEST(BankDesigns, EachFileOutlastsItsGroupsRingAndNoneLastsOverAMinuteAndAHalf) {
   for (int bank = 0; bank < designedBankCount; ++bank) {
-    double previous = 0;
     for (int bell = 0; bell < bells::kBellCount; ++bell) {
-      double seconds = designBell(bank, bell).voice.seconds;
-      EXPECT_GT(seconds, previous) << "bank " << bank << " bell " << bell;
-      EXPECT_LE(seconds, 25);
-      previous = seconds;
+      BellDesign design = designBell(bank, bell);
+      int group = bells::kDefaultAssign[static_cast<std::size_t>(bell)];
+      double ring = design.kilograms >= 2000 ? 30 : group == 0 ? 5 : group == 1 ? 10 : 20;
+      EXPECT_GE(design.voice.seconds, 1.25 * ring) << "bank " << bank << " bell " << bell;
+      EXPECT_LE(design.voice.seconds, 90) << "bank " << bank << " bell " << bell;
     }
   }
 }
