@@ -88,12 +88,6 @@ void addClapper(std::vector<double>& out, const Clapper& clapper, double rate, R
   for (std::size_t j = 0; j < length; ++j) out[j] += scale * burst[j];
 }
 
-void addRoom(std::vector<double>& out, const Room& room, double rate) {
-  if (room.wet <= 0) return;
-  RoomReverb reverb(room, rate);
-  for (double& sample : out) sample += room.wet * reverb.process(sample);
-}
-
 void removeDc(std::vector<double>& out, double rate) {
   double pole = std::exp(-2 * std::numbers::pi * dcCutHz / rate);
   double previousIn = 0, previousOut = 0;
@@ -134,7 +128,6 @@ std::vector<float> renderBell(const BellVoice& voice, double rate) {
   if (out.empty()) return {};
   addPartials(out, voice, rate, random);
   addClapper(out, voice.clapper, rate, random);
-  addRoom(out, voice.room, rate);
   removeDc(out, rate);
   fadeOut(out);
 

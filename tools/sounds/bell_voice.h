@@ -1,10 +1,9 @@
 #pragma once
 // A struck bell as sound: decaying partials, each a pair of slightly split modes that
-// beat slowly, the clapper's short broadband burst at the strike, and an optional room.
+// beat slowly, and the clapper's short broadband burst at the strike.
 #include <cstdint>
 #include <vector>
 
-#include "room_reverb.h"
 
 namespace velarin::sounds {
 
@@ -26,7 +25,6 @@ struct Clapper {
 struct BellVoice {
   std::vector<Partial> partials;
   Clapper clapper;
-  Room room;
   double seconds = 1;      // whole length; the tail fades to silence
   double loudness = 0.15;  // RMS of the first half second
   double peakLimit = 0.7;  // peaks above are limited; the MP3 overshoots at the strike

@@ -23,7 +23,6 @@ TEST(BellVoice, StartsAtTheStrikeEndsInSilenceWithoutDcAtTheAskedLoudness) {
   voice.partials = {{.hz = 110, .amplitude = 1, .decaySeconds = 2, .splitHz = 0.5, .splitShare = 0.3},
                     {.hz = 440, .amplitude = 0.5, .decaySeconds = 0.5}};
   voice.clapper.level = 0.3;
-  voice.room.wet = 0.1;
   voice.seconds = 3;
   voice.loudness = 0.1;
   auto pcm = renderBell(voice, rate);
