@@ -198,6 +198,31 @@ TEST(Transcription, ChoosesTheBankThatExplainsTheRecording) {
   EXPECT_EQ(result.value.events[1].bell, 11);
 }
 
+TEST(Transcription, BellsStruckTogetherSurviveOnlyWithAConfidentBank) {
+  ReferenceBanks full = syntheticReferences();
+  // The attack spectra alone explain a ringing recording less well.
+  ReferenceBanks attacks = full;
+  for (BellVariants& bell : attacks.banks[0]) bell.resize(1);
+  struct Case {
+    const char* name;
+    const ReferenceBanks* refs;
+    bool confident;  // bank confidence above 0.8
+    std::vector<int> bells;
+  };
+  auto pcm = recording(3, {{1, 2}, {1, 9, 0.6}});
+  for (const Case& c : {Case{"confident", &full, true, {2, 9}}, Case{"weak", &attacks, false, {2}}}) {
+    auto result = run(pcm, c.refs);
+    ASSERT_TRUE(result.ok()) << c.name;
+    EXPECT_EQ(result.value.algorithm, kTemplateAlgorithm) << c.name;
+    ASSERT_FALSE(result.value.events.empty()) << c.name;
+    EXPECT_EQ(result.value.events[0].confidence > 0.8, c.confident) << c.name;
+    std::vector<int> bells;
+    for (const TranscribedEvent& e : result.value.events) bells.push_back(e.bell);
+    std::sort(bells.begin(), bells.end());
+    EXPECT_EQ(bells, c.bells) << c.name;
+  }
+}
+
 TEST(Transcription, ReportsProgressUpToOne) {
   ReferenceBanks refs = syntheticReferences();
   std::vector<double> progress;
