@@ -80,6 +80,33 @@ void FftPlan::transform(double* re, double* im) const {
   }
 }
 
+RealFftPlan::RealFftPlan(std::size_t size)
+    : half_(size / 2), zr_(size / 2), zi_(size / 2), cos_(size / 2 + 1), sin_(size / 2 + 1) {
+  for (std::size_t k = 0; k <= size / 2; ++k) {
+    double angle = 2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(size);
+    cos_[k] = std::cos(angle);
+    sin_[k] = -std::sin(angle);
+  }
+}
+
+void RealFftPlan::transform(const double* x, double* re, double* im) {
+  std::size_t h = half_.size();
+  for (std::size_t m = 0; m < h; ++m) {
+    zr_[m] = x[2 * m];
+    zi_[m] = x[2 * m + 1];
+  }
+  half_.transform(zr_.data(), zi_.data());
+  // Z holds the even samples' transform in its real part and the odd samples' in its
+  // imaginary part; X[k] = E[k] + w^k O[k].
+  for (std::size_t k = 0; k <= h; ++k) {
+    std::size_t a = k % h, b = (h - k) % h;
+    double er = 0.5 * (zr_[a] + zr_[b]), ei = 0.5 * (zi_[a] - zi_[b]);
+    double orr = 0.5 * (zi_[a] + zi_[b]), oi = -0.5 * (zr_[a] - zr_[b]);
+    re[k] = er + orr * cos_[k] - oi * sin_[k];
+    im[k] = ei + orr * sin_[k] + oi * cos_[k];
+  }
+}
+
 Error fft(std::span<double> re, std::span<double> im) {
   if (re.size() != im.size() || !isPowerOfTwo(re.size())) return Error::kBadSize;
   FftPlan(re.size()).transform(re.data(), im.data());

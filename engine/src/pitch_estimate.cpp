@@ -16,13 +16,13 @@ std::optional<PitchEstimate> estimatePitch(std::span<const float> pcm, double ra
   std::size_t length = std::min({pcm.size() - skip, static_cast<std::size_t>(std::floor(0.5 * rate)), kFftSize});
   if (length < 128) return std::nullopt;
 
-  std::vector<double> re(kFftSize, 0.0), im(kFftSize, 0.0);
+  std::vector<double> x(kFftSize, 0.0), re(kFftSize / 2 + 1), im(kFftSize / 2 + 1);
   for (std::size_t i = 0; i < length; ++i) {
     double window =
         0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(length - 1));
-    re[i] = pcm[skip + i] * window;
+    x[i] = pcm[skip + i] * window;
   }
-  FftPlan(kFftSize).transform(re.data(), im.data());
+  RealFftPlan(kFftSize).transform(x.data(), re.data(), im.data());
   auto mag = [&](std::size_t k) { return std::hypot(re[k], im[k]); };
 
   // Partials from 45 Hz to 5 kHz; bins below 3 have no left neighbour worth comparing.

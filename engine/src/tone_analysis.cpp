@@ -11,8 +11,9 @@ SpectrumAnalyzer::SpectrumAnalyzer(std::size_t n, double rate, double cutHz)
       rate_(rate),
       firstBin_(static_cast<std::size_t>(std::ceil(cutHz * static_cast<double>(n) / rate))),
       window_(n),
-      re_(n),
-      im_(n),
+      frame_(n),
+      re_(n / 2 + 1),
+      im_(n / 2 + 1),
       before_(n / 2) {
   for (std::size_t j = 0; j < n; ++j) {
     window_[j] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(j) / static_cast<double>(n - 1));
@@ -23,10 +24,9 @@ void SpectrumAnalyzer::spectrum(std::span<const float> x, std::ptrdiff_t start, 
   auto count = static_cast<std::ptrdiff_t>(x.size());
   for (std::size_t j = 0; j < size(); ++j) {
     std::ptrdiff_t at = start + static_cast<std::ptrdiff_t>(j);
-    re_[j] = at >= 0 && at < count ? x[static_cast<std::size_t>(at)] * window_[j] : 0.0;
-    im_[j] = 0;
+    frame_[j] = at >= 0 && at < count ? x[static_cast<std::size_t>(at)] * window_[j] : 0.0;
   }
-  plan_.transform(re_.data(), im_.data());
+  plan_.transform(frame_.data(), re_.data(), im_.data());
   std::size_t low = std::min(firstBin_, bins());
   std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(low), 0.0);
   for (std::size_t k = low; k < bins(); ++k) out[k] = std::sqrt(re_[k] * re_[k] + im_[k] * im_[k]);

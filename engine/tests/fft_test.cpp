@@ -48,6 +48,29 @@ TEST_P(FftAgainstDft, MatchesOnRandomInput) {
 INSTANTIATE_TEST_SUITE_P(Sizes, FftAgainstDft, testing::Values(1, 2, 4, 8, 16, 64, 256, 1024, 2048),
                          [](const auto& info) { return "size_" + std::to_string(info.param); });
 
+class RealFftAgainstComplex : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(RealFftAgainstComplex, GivesTheComplexTransformsLowerHalf) {
+  std::size_t n = GetParam();
+  std::mt19937 random(static_cast<unsigned>(n) + 7);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::vector<double> x(n), re(n), im(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) re[i] = x[i] = value(random);
+  FftPlan(n).transform(re.data(), im.data());
+  std::vector<double> realRe(n / 2 + 1), realIm(n / 2 + 1);
+  RealFftPlan plan(n);
+  plan.transform(x.data(), realRe.data(), realIm.data());
+  double scale = 0;
+  for (std::size_t k = 0; k < n; ++k) scale = std::max(scale, std::hypot(re[k], im[k]));
+  for (std::size_t k = 0; k <= n / 2; ++k) {
+    EXPECT_NEAR(realRe[k], re[k], 1e-9 * scale) << "bin " << k;
+    EXPECT_NEAR(realIm[k], im[k], 1e-9 * scale) << "bin " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RealFftAgainstComplex, testing::Values(2, 4, 8, 16, 64, 1024, 2048, 32768),
+                         [](const auto& info) { return "size_" + std::to_string(info.param); });
+
 TEST(Fft, RejectsBadLengths) {
   std::vector<double> three(3), four(4), eight(8);
   std::vector<double> none;

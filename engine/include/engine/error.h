@@ -16,6 +16,7 @@ enum class Error : int {
   kCropSilent,
   kNoStrikes,
   kBadBell,
+  kSilentFragment,
 };
 
 // UTF-8 text; never null, also for codes it does not know.

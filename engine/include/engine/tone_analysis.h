@@ -31,10 +31,10 @@ class SpectrumAnalyzer {
   void signature(std::span<const float> x, double at, std::span<double> out);
 
  private:
-  FftPlan plan_;
+  RealFftPlan plan_;
   double rate_;
   std::size_t firstBin_;
-  std::vector<double> window_, re_, im_, before_;
+  std::vector<double> window_, frame_, re_, im_, before_;
 };
 
 std::vector<double> spectrum(std::span<const float> x, std::ptrdiff_t start, std::size_t n, double rate);
