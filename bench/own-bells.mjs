@@ -66,8 +66,9 @@ const stepsInPage = (page, bytes) => page.evaluate(async (data) => {
     const result = await step();
     return [performance.now() - start, result];
   };
-  const [worker, opened] = await timedStep(() => openSampleFile(buffer(), 90));
-  const [decode, decoded] = await timedStep(() => app.audio.context.decodeAudioData(buffer()));
+  const [forWorker, forPage] = [buffer(), buffer()];
+  const [worker, opened] = await timedStep(() => openSampleFile(forWorker, 90));
+  const [decode, decoded] = await timedStep(() => app.audio.context.decodeAudioData(forPage));
   const [analysis] = await timedStep(async () => analyseSample(await channelsOf(decoded), decoded.sampleRate));
   return { worker, decode, analysis, rate: opened.rate, channels: decoded.numberOfChannels };
 }, bytes.toString('base64'));
