@@ -317,8 +317,9 @@ Outcome<Transcription> analyze(const TranscriptionInput& input, const std::funct
     bellCandidates(act.bells[bell], static_cast<int>(bell), act.maximum, t, n, input.pcm.size(), input.rate, found);
   }
   std::vector<Candidate> kept = keptStrikes(std::move(found), t.keep);
-  progress(1);
+  // The unknown-bell analysis reports from 0.8 on, so 1 is reported only by a result here.
   if (kept.empty()) return unknownPath(input, progress);
+  progress(1);
 
   Transcription result{.events = {},
                        .length = static_cast<double>(input.pcm.size()) / input.rate * input.bpm / 60,

@@ -232,6 +232,16 @@ TEST(Transcription, ReportsProgressUpToOne) {
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
+// A strike too near the end for the activations goes on to the unknown-bell analysis, which
+// reports from 0.8: the bar never runs back.
+TEST(Transcription, ProgressNeverRunsBackOnTheWayToTheUnknownAnalysis) {
+  ReferenceBanks refs = syntheticReferences();
+  std::vector<double> progress;
+  run(recording(2, {{2 - 300 / kRate, 6}}), &refs, false, 0, &progress);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
 TEST(Transcription, OddSignals) {
   ReferenceBanks refs = syntheticReferences();
   std::mt19937 random(5);
