@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/fft.h"
-#include "engine/frame_spectra.h"
+#include "engine/centred_frames.h"
 
 namespace velarin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/frame_spectra.h"
+#include "engine/centred_frames.h"
 #include "engine/tone_analysis.h"
 
 namespace velarin {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/fft.h"
-#include "engine/frame_spectra.h"
+#include "engine/centred_frames.h"
 #include "engine/reference_templates.h"
 
 namespace velarin {

@@ -1,4 +1,4 @@
-#include "engine/frame_spectra.h"
+#include "engine/centred_frames.h"
 
 #include <algorithm>
 #include <cmath>
