@@ -5,10 +5,10 @@ import { bellLabel } from '../model/sound-set.mjs';
 import { assignNote, bellOfNote, checkedMidiMap, noteOn, notesOfBells } from '../model/midi.mjs';
 import { midiPanel } from './midi-panel.mjs';
 
-export const NO_MIDI = 'Этот браузер не поддерживает MIDI. Откройте программу в Chrome или Edge.';
-export const MIDI_REFUSED = 'Доступ к MIDI не разрешён. Разрешите его в настройках сайта и нажмите «Подключить MIDI» снова.';
-export const NO_DEVICES = 'MIDI подключён, но устройств нет. Подключите клавиатуру или пэды — они появятся сами.';
-export const LEARNED = 'Ноты назначены.';
+const NO_MIDI = 'Этот браузер не поддерживает MIDI. Откройте программу в Chrome или Edge.';
+const MIDI_REFUSED = 'Доступ к MIDI не разрешён. Разрешите его в настройках сайта и нажмите «Подключить MIDI» снова.';
+const NO_DEVICES = 'MIDI подключён, но устройств нет. Подключите клавиатуру или пэды — они появятся сами.';
+const LEARNED = 'Ноты назначены.';
 const unplugged = (name) => `MIDI-устройство «${name}» отключено.`;
 const plugged = (name) => `MIDI-устройство «${name}» подключено.`;
 
@@ -113,6 +113,5 @@ export function createMidi({ s, persist, hit, message, render, scope = globalThi
     // What the stage shows while MIDI is connected: per bell the notes that strike it, and the
     // bell waiting for its note while learning.
     stageMarks: () => (access ? { notes: notesOfBells(s.midiMap, order()), learning: learning ? order()[learning.position] : null } : null),
-    receive,
   };
 }

@@ -2,7 +2,7 @@
 // and the learning of a new one, bell by bell.
 import { html } from '../shell/html.mjs';
 
-export const MIDI_HELP = 'Клавиатура, пэды или педаль по MIDI ударяют в колокола; сила нажатия — сила удара. По умолчанию пятнадцать нот подряд от C3 — снизу вверх по звукоряду.';
+const MIDI_HELP = 'Клавиатура, пэды или педаль по MIDI ударяют в колокола; сила нажатия — сила удара. По умолчанию пятнадцать нот подряд от C3 — снизу вверх по звукоряду.';
 
 function learningLine({ position, label }) {
   return html`<p class="midi-learning" role="status">Нажмите ноту для колокола «${label}» (${String(position + 1)} из 15).</p>

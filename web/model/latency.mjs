@@ -2,9 +2,9 @@
 // the delay between a strike and its sound reaching the ear (or the eye, for the flashing
 // mark). Taps that scatter too widely measure nothing and are refused.
 
-export const CLICKS = 16;
+const CLICKS = 16;
 // Taps spread wider than this (between the 10th and 90th percentile) are too erratic.
-export const ERRATIC_SPREAD_MS = 60;
+const ERRATIC_SPREAD_MS = 60;
 // The first taps find the beat; they are not counted.
 const SETTLING_TAPS = 2;
 

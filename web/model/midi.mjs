@@ -3,7 +3,7 @@
 // and the assignment made by striking the bells in turn.
 import { BELL_COUNT } from '../bell-groups.mjs';
 
-export const DEFAULT_FIRST_NOTE = 48;
+const DEFAULT_FIRST_NOTE = 48;
 const NOTE_NAMES = ['C', 'C♯', 'D', 'D♯', 'E', 'F', 'F♯', 'G', 'G♯', 'A', 'A♯', 'B'];
 const NOTE_ON = 0x90;
 const MAX_NOTE = 127;
@@ -30,11 +30,11 @@ export function checkedMidiMap(value) {
 }
 
 // `order`: the bells lowest voice first.
-export function defaultMidiMap(order) {
+function defaultMidiMap(order) {
   return Object.fromEntries(order.map((bell, position) => [String(DEFAULT_FIRST_NOTE + position), bell]));
 }
 
-export const midiMapOf = (map, order) => checkedMidiMap(map) ?? defaultMidiMap(order);
+const midiMapOf = (map, order) => checkedMidiMap(map) ?? defaultMidiMap(order);
 
 export function bellOfNote(map, order, note) {
   const bell = midiMapOf(map, order)[String(note)];

@@ -6,7 +6,7 @@ import { checkedSlots } from './sound-set.mjs';
 import { MAX_EVENTS, MAX_LENGTH, TAKE_FORMAT, validate } from './take.mjs';
 
 export const NOT_ENOUGH_BELLS = 'Для этого звона недостаточно колоколов в одной из групп.';
-export const STUDY_SOURCE = 'Репертуар программы 1.2 на выбранных колоколах';
+const STUDY_SOURCE = 'Репертуар программы 1.2 на выбранных колоколах';
 // The prepared takes' own bells and distribution; read by the sound-row switch.
 export const PREPARED_MAPPING = 312;
 
