@@ -20,6 +20,8 @@ debian_packages=(
   chromium poppler-utils
   # benchmarks; ffmpeg decodes exported MP3 in the export tests
   nginx-light wrk libkissfft-dev lame ffmpeg
+  # the onset detector the transcription benchmark compares against
+  aubio-tools
   # Windows programs: the posix flavour of mingw-w64 (GCC 12's win32 one has no std::thread),
   # zlib for the target, and wine to run the tests
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
