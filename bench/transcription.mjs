@@ -32,11 +32,11 @@ function fragment(channels, rate) {
   });
 }
 
-function ours(r) {
+function ours(r, method) {
   const d = { pcm: fragment(r.channels, r.rate), rate: RATE, bpm: BPM, sensitivity: SENSITIVITY,
     templates: r.templates, referenceBanks, referenceMode: r.referenceMode, bank: r.bank };
   const start = process.cpuUsage();
-  const result = tools.analyze(d);
+  const result = tools[method](d);
   const used = process.cpuUsage(start);
   const events = result.events.map((e) => ({ seconds: (e.beat * 60) / BPM, bell: e.bell }));
   return {
@@ -49,16 +49,19 @@ function ours(r) {
 }
 
 const figure = (x) => x.toFixed(2);
+const ANALYSES = [['described', 'analyze'], ['onsets', 'analyzeByOnsets']];
 const rows = [];
 let audioSeconds = 0;
-let ourSeconds = 0;
 let aubioSeconds = 0;
+const ourSeconds = { described: 0, onsets: 0 };
 const withAubio = aubioAvailable();
 for (const r of recordings(set, build)) {
-  const seconds = r.channels[0].length / r.rate;
-  audioSeconds += seconds;
-  const o = ours(r);
-  ourSeconds += o.seconds;
+  audioSeconds += r.channels[0].length / r.rate;
+  const o = {};
+  for (const [name, method] of ANALYSES) {
+    o[name] = ours(r, method);
+    ourSeconds[name] += o[name].seconds;
+  }
   let a;
   if (withAubio) {
     const file = join(folder, 'recording.wav');
@@ -67,42 +70,55 @@ for (const r of recordings(set, build)) {
     aubioSeconds += a.seconds;
   }
   rows.push({ r, o, a });
-  process.stderr.write(`${r.name}: onset F1 ${figure(o.onset.f1)}, bells ${figure(o.bell.f1)}\n`);
+  process.stderr.write(`${r.name}: onset F1 ${figure(o.described.onset.f1)} / ${figure(o.onsets.onset.f1)}, bells ${figure(o.described.bell.f1)} / ${figure(o.onsets.bell.f1)}\n`);
 }
 rmSync(folder, { recursive: true, force: true });
 
 const perMinute = (s) => (s / audioSeconds) * 60;
+const mean = (list, f) => list.reduce((sum, x) => sum + f(x), 0) / Math.max(1, list.length);
+const prf = (x) => `${figure(x.precision)} / ${figure(x.recall)} / ${figure(x.f1)}`;
 const out = [];
 out.push(`# Transcription against aubio (${set} set)`, '');
 out.push(`${rows.length} generated recordings of ${Math.round(audioSeconds)} s in all; strikes count within ±50 ms.`);
 out.push('Kinds: bank = one of our banks found by the analysis; own = unfamiliar bells given as the user\'s samples;');
 out.push('unknown = the same kind of bells not given (bells learned from the recording; each voice is paired with');
-out.push('the true bell it matches most often before scoring). Sensitivity at the dialog\'s default.', '');
-out.push('| recording | rate | ours P / R / F1 | aubio default F1 | aubio best method F1 | aubio best tuned F1 | ours bell F1 | ours ≥ aubio best tuned | path | bank found (true) |');
-out.push('|---|---|---|---|---|---|---|---|---|---|');
+out.push('the true bell it matches most often before scoring). Sensitivity at the dialog\'s default.');
+out.push('"described" is the whole-bell analysis with its fall-backs; "onsets" the same with strike times from');
+out.push('the recording\'s onsets (onset-gated-bells-7).', '');
+out.push('## Onsets (precision / recall / F1)', '');
+out.push('| recording | rate | described | onsets | aubio default | aubio best method | aubio best tuned | onsets ≥ best tuned |');
+out.push('|---|---|---|---|---|---|---|---|');
 for (const { r, o, a } of rows) {
   const aubio = a
-    ? [figure(a.default.f1), `${figure(a.bestMethod.f1)} (${a.bestMethod.method})`,
-      `${figure(a.bestTuned.f1)} (${a.bestTuned.method} ${a.bestTuned.threshold})`, o.onset.f1 >= a.bestTuned.f1 ? 'yes' : '**no**']
+    ? [prf(a.default), `${prf(a.bestMethod)} (${a.bestMethod.method})`, `${prf(a.bestTuned)} (${a.bestTuned.method} ${a.bestTuned.threshold})`,
+      o.onsets.onset.f1 >= a.bestTuned.f1 ? 'yes' : '**no**']
     : ['–', '–', '–', '–'];
-  out.push(`| ${r.kind} / ${r.condition} | ${r.rate} | ${figure(o.onset.precision)} / ${figure(o.onset.recall)} / ${figure(o.onset.f1)} | ${aubio.slice(0, 3).join(' | ')} | ${figure(o.bell.f1)} | ${aubio[3]} | ${o.algorithm} | ${o.bank}${r.kind === 'bank' ? ` (${r.bank})` : ''} |`);
+  out.push(`| ${r.kind} / ${r.condition} | ${r.rate} | ${prf(o.described.onset)} | ${prf(o.onsets.onset)} | ${aubio.join(' | ')} |`);
 }
-const mean = (list, f) => list.reduce((s, x) => s + f(x), 0) / Math.max(1, list.length);
-out.push('', '## Against the goals', '');
-const dry = rows.filter(({ r }) => r.condition === 'dry');
-const known = rows.filter(({ r }) => r.kind !== 'unknown');
-out.push(`- onset F1 on dry recordings: ${dry.map(({ r, o }) => `${r.kind} ${figure(o.onset.f1)}`).join(', ')} (goal ≥ 0.9 each)`);
-out.push(`- bell F1, dry with known bells: ${known.filter(({ r }) => r.condition === 'dry').map(({ r, o }) => `${r.kind} ${figure(o.bell.f1)}`).join(', ')} (goal ≥ 0.9)`);
-out.push(`- bell F1, room with 20 dB noise, known bells: ${known.filter(({ r }) => r.condition === 'room').map(({ r, o }) => `${r.kind} ${figure(o.bell.f1)}`).join(', ')} (goal ≥ 0.75)`);
+out.push('', '## Bells (precision / recall / F1)', '');
+out.push('| recording | described | onsets | path | bank found (true) |');
+out.push('|---|---|---|---|---|');
+for (const { r, o } of rows) {
+  const bank = `${o.described.bank}${r.kind === 'bank' ? ` (${r.bank})` : ''}`;
+  out.push(`| ${r.kind} / ${r.condition} | ${prf(o.described.bell)} | ${prf(o.onsets.bell)} | ${o.described.algorithm} | ${bank} |`);
+}
+const pick = (condition, kinds) => rows.filter(({ r }) => r.condition === condition && kinds.includes(r.kind));
+const list = (selected, f) => selected.map(({ r, o }) => `${r.kind} ${figure(f(o.described))} → ${figure(f(o.onsets))}`).join(', ');
+out.push('', '## Against the goals (described → onsets)', '');
+out.push(`- onset F1 on dry recordings: ${list(pick('dry', ['bank', 'own', 'unknown']), (x) => x.onset.f1)} (goal ≥ 0.9 each)`);
+out.push(`- bell F1, dry, known bells: ${list(pick('dry', ['bank', 'own']), (x) => x.bell.f1)} (goal ≥ 0.9)`);
+out.push(`- bell F1, room with 20 dB noise, known bells: ${list(pick('room', ['bank', 'own']), (x) => x.bell.f1)} (goal ≥ 0.75)`);
+out.push(`- mean onset F1: described ${figure(mean(rows, (x) => x.o.described.onset.f1))}, onsets ${figure(mean(rows, (x) => x.o.onsets.onset.f1))}`);
+out.push(`- mean bell F1: described ${figure(mean(rows, (x) => x.o.described.bell.f1))}, onsets ${figure(mean(rows, (x) => x.o.onsets.bell.f1))}`);
 if (withAubio) {
-  const beaten = rows.filter(({ o, a }) => o.onset.f1 >= a.bestTuned.f1).length;
-  out.push(`- onset F1 at least aubio's best-tuned figure: ${beaten} of ${rows.length} recordings`);
-  out.push(`- mean onset F1: ours ${figure(mean(rows, (x) => x.o.onset.f1))}, aubio default ${figure(mean(rows, (x) => x.a.default.f1))}, best method ${figure(mean(rows, (x) => x.a.bestMethod.f1))}, best tuned ${figure(mean(rows, (x) => x.a.bestTuned.f1))}`);
+  const beaten = rows.filter(({ o, a }) => o.onsets.onset.f1 >= a.bestTuned.f1).length;
+  out.push(`- onset F1 of "onsets" at least aubio's best-tuned figure: ${beaten} of ${rows.length} recordings`);
+  out.push(`- mean onset F1 of aubio: default ${figure(mean(rows, (x) => x.a.default.f1))}, best method ${figure(mean(rows, (x) => x.a.bestMethod.f1))}, best tuned ${figure(mean(rows, (x) => x.a.bestTuned.f1))}`);
 }
 out.push('', '## Time per minute of audio', '');
-out.push(`- ours, engine.wasm in node (as in the browser worker): ${perMinute(ourSeconds).toFixed(2)} s CPU (goal < 5 s)`);
+out.push(`- engine.wasm in node (as in the browser worker): described ${perMinute(ourSeconds.described).toFixed(2)} s, onsets ${perMinute(ourSeconds.onsets).toFixed(2)} s CPU (goal < 5 s)`);
 if (withAubio) {
-  out.push(`- aubio default (native): ${perMinute(aubioSeconds).toFixed(2)} s CPU; ours / aubio = ${(ourSeconds / Math.max(1e-3, aubioSeconds)).toFixed(1)}`);
+  out.push(`- aubio default (native): ${perMinute(aubioSeconds).toFixed(2)} s CPU; onsets / aubio = ${(ourSeconds.onsets / Math.max(1e-3, aubioSeconds)).toFixed(1)}`);
 } else {
   out.push('- aubio: aubioonset is not installed (scripts/setup.sh installs aubio-tools)');
 }

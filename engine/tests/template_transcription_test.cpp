@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/onset_gating.h"
 #include "engine/reference_templates.h"
 #include "engine/synthetic_bank.h"
 
@@ -271,6 +272,67 @@ TEST(Transcription, OddSignals) {
       EXPECT_TRUE(e.velocity >= 0.3 && e.velocity <= 1) << odd.name;
     }
   }
+}
+
+struct OnsetCase {
+  std::string name;
+  double seconds;
+  std::vector<Strike> strikes;
+  std::vector<double> onsets;
+};
+
+TEST(StrikeOnsets, AreHeardWhereTheStrikesAre) {
+  std::vector<float> dc(2 * 11025, 0.5f);
+  std::vector<OnsetCase> cases = {
+      {"one bell", 3, {{1, 4}}, {1}},
+      {"two bells at once are one onset", 3, {{1, 2}, {1, 9}}, {1}},
+      {"a second strike 120 ms later", 3, {{1, 3}, {1.12, 3, 2}}, {1, 1.12}},
+      {"a big bell ringing out strikes once", 6, {{0.5, 14}}, {0.5}},
+      {"a melody", 5, {{0.5, 0}, {1.2, 5}, {2.0, 10}, {2.6, 0}, {3.3, 14}}, {0.5, 1.2, 2.0, 2.6, 3.3}},
+      {"silence", 2, {}, {}},
+  };
+  for (const OnsetCase& c : cases) {
+    std::vector<double> found = strikeOnsets(recording(c.seconds, c.strikes), kRate, 0.472);
+    std::string times;
+    for (double t : found) times += " " + std::to_string(t);
+    ASSERT_EQ(found.size(), c.onsets.size()) << c.name << ":" << times;
+    for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], c.onsets[i], 0.02) << c.name << " " << i;
+  }
+  EXPECT_TRUE(strikeOnsets(dc, kRate, 0.472).empty());
+  EXPECT_TRUE(strikeOnsets(std::vector<float>{0.5f}, kRate, 0.472).empty());
+  EXPECT_TRUE(strikeOnsets({}, kRate, 0.472).empty());
+}
+
+Outcome<Transcription> runByOnsets(const std::vector<float>& pcm, const ReferenceBanks* refs) {
+  auto bells = templates();
+  TranscriptionInput input{
+      .pcm = pcm, .rate = kRate, .bpm = 120, .sensitivity = 0.472, .templates = bells, .referenceBanks = refs};
+  return analyzeByOnsets(input, [](double) {});
+}
+
+TEST(AnalyzeByOnsets, PutsTheBellsOnTheOnsets) {
+  ReferenceBanks refs = syntheticReferences();
+  std::vector<Strike> strikes = {{0.5, 0}, {1.2, 5}, {2.0, 10}, {2.0, 3}, {2.6, 0}, {3.3, 14}};
+  auto result = runByOnsets(recording(5, strikes), &refs);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.value.algorithm, kOnsetGatedAlgorithm);
+  EXPECT_TRUE(result.value.matched);
+  std::vector<std::pair<double, int>> found;
+  for (const TranscribedEvent& e : result.value.events) found.emplace_back(e.beat / 2, e.bell);  // 120 bpm
+  std::vector<std::pair<double, int>> expected;
+  for (const Strike& s : strikes) expected.emplace_back(s.seconds, s.bell);
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(found.size(), expected.size()) << described(result.value.events);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_NEAR(found[i].first, expected[i].first, 0.02) << i;
+    EXPECT_EQ(found[i].second, expected[i].second) << i;
+  }
+}
+
+TEST(AnalyzeByOnsets, KeepsTheAnalysisFailures) {
+  ReferenceBanks refs = syntheticReferences();
+  EXPECT_EQ(runByOnsets(std::vector<float>(11025, 0.0f), &refs).error, Error::kSilentFragment);
+  EXPECT_EQ(runByOnsets(std::vector<float>(11025, 0.5f), &refs).error, Error::kNoStrikes);
 }
 
 // engine.wasm is held to the same vectors (tests/unit/transcription.test.mjs).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "abi.h"
+#include "engine/onset_gating.h"
 #include "engine/template_transcription.h"
 
 using namespace velarin;
@@ -62,15 +63,13 @@ ReferenceBanks referenceBanks(const float* values, uint32_t bankCount, uint32_t 
   return refs;
 }
 
-}  // namespace
+using Analysis = Outcome<Transcription> (*)(const TranscriptionInput&, const std::function<void(double)>&);
 
-// referenceMode: 1 for "current", 0 for "auto". bankCount 0: no reference banks.
-ENGINE_EXPORT("engine_transcribe")
-EngineResult* engine_transcribe(const float* pcm, uint32_t length, double rate, double bpm, double sensitivity,
-                                const float* const* templates, const uint32_t* templateLengths,
-                                const int32_t* templateBells, uint32_t templateCount, const float* banks,
-                                uint32_t bankCount, uint32_t bellCount, uint32_t variantCount, uint32_t fftSize,
-                                double bankRate, int32_t referenceMode, int32_t bank) {
+EngineResult* transcribe(Analysis analysis, const float* pcm, uint32_t length, double rate, double bpm,
+                         double sensitivity, const float* const* templates, const uint32_t* templateLengths,
+                         const int32_t* templateBells, uint32_t templateCount, const float* banks, uint32_t bankCount,
+                         uint32_t bellCount, uint32_t variantCount, uint32_t fftSize, double bankRate,
+                         int32_t referenceMode, int32_t bank) {
   std::vector<BellTemplate> bells = bellTemplates(templates, templateLengths, templateBells, templateCount);
   ReferenceBanks refs = referenceBanks(banks, bankCount, bellCount, variantCount, fftSize, bankRate);
   TranscriptionInput input{.pcm = {pcm, length},
@@ -81,9 +80,34 @@ EngineResult* engine_transcribe(const float* pcm, uint32_t length, double rate, 
                            .referenceBanks = bankCount ? &refs : nullptr,
                            .currentMode = referenceMode == 1,
                            .bank = bank};
-  auto result = analyze(input, reportProgress);
+  auto result = analysis(input, reportProgress);
   if (!result.ok()) return abi::failure(result.error);
   return answer(result.value);
+}
+
+}  // namespace
+
+// referenceMode: 1 for "current", 0 for "auto". bankCount 0: no reference banks.
+ENGINE_EXPORT("engine_transcribe")
+EngineResult* engine_transcribe(const float* pcm, uint32_t length, double rate, double bpm, double sensitivity,
+                                const float* const* templates, const uint32_t* templateLengths,
+                                const int32_t* templateBells, uint32_t templateCount, const float* banks,
+                                uint32_t bankCount, uint32_t bellCount, uint32_t variantCount, uint32_t fftSize,
+                                double bankRate, int32_t referenceMode, int32_t bank) {
+  return transcribe(analyze, pcm, length, rate, bpm, sensitivity, templates, templateLengths, templateBells,
+                    templateCount, banks, bankCount, bellCount, variantCount, fftSize, bankRate, referenceMode, bank);
+}
+
+// The same arguments and answer; strike times from the recording's onsets.
+ENGINE_EXPORT("engine_transcribe_by_onsets")
+EngineResult* engine_transcribe_by_onsets(const float* pcm, uint32_t length, double rate, double bpm,
+                                          double sensitivity, const float* const* templates,
+                                          const uint32_t* templateLengths, const int32_t* templateBells,
+                                          uint32_t templateCount, const float* banks, uint32_t bankCount,
+                                          uint32_t bellCount, uint32_t variantCount, uint32_t fftSize, double bankRate,
+                                          int32_t referenceMode, int32_t bank) {
+  return transcribe(analyzeByOnsets, pcm, length, rate, bpm, sensitivity, templates, templateLengths, templateBells,
+                    templateCount, banks, bankCount, bellCount, variantCount, fftSize, bankRate, referenceMode, bank);
 }
 
 ENGINE_EXPORT("engine_learn_bells")

@@ -86,3 +86,17 @@ test('analyze fails on silence with its own message and keeps working', () => {
   const learned = tools.learnBells({ pcm: new Float32Array(100), rate, bpm });
   assert.deepEqual([learned.events, learned.learnedSamples, learned.matched], [[], [], false]);
 });
+
+test('the onset analysis names the same strikes at the onsets, and the learned path keeps its samples', () => {
+  const referenceBanks = { rate, fftSize: 2048, banks: [syntheticBank()] };
+  const pcm = recording(4, [{ seconds: 0.5, bell: 3 }, { seconds: 1.5, bell: 11 }, { seconds: 2.5, bell: 0 }]);
+  const d = { pcm, rate, bpm, sensitivity, templates, referenceBanks, referenceMode: 'auto', bank: 0 };
+  const result = tools.analyzeByOnsets(d);
+  assert.equal(result.algorithm, 'onset-gated-bells-7');
+  assert.deepEqual(result.events.map((e) => e.bell), [3, 11, 0]);
+  result.events.forEach((e, i) => assert.ok(Math.abs((e.beat * 60) / bpm - [0.5, 1.5, 2.5][i]) < 0.02, `strike ${i}`));
+  const learned = tools.analyzeByOnsets({ ...d, referenceBanks: undefined });
+  assert.equal(learned.matched, false);
+  assert.ok(learned.learnedSamples.length > 0);
+  assert.throws(() => tools.analyzeByOnsets({ ...d, pcm: new Float32Array(rate) }), { message: SILENT });
+});

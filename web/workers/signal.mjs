@@ -10,6 +10,7 @@
 //   tools.estimatePitch(pcm, rate)                 -> pitch record with method, confidence | undefined
 //   tools.analyzeUnknown(d, progress)              -> { events, length, algorithm }
 //   tools.analyze(d, progress)                     worker message -> transcription result record
+//   tools.analyzeByOnsets(d, progress)             the same, with strike times from the recording's onsets
 //   tools.learnBells(d, progress)                  worker message -> learned result with learnedSamples
 //   tools.wavFile(channels, rate)                  -> Uint8Array of a 16-bit PCM WAV file
 //   tools.syntheticBell(bell, rate)                -> Float32Array: bell 0..14 of the synthesised bank
@@ -88,13 +89,21 @@ export class SignalTools {
   // d: pcm, rate, bpm, sensitivity, templates [{ bell, pcm }], referenceBanks { rate, fftSize,
   // banks }, referenceMode "auto" | "current", bank. Reference data it cannot read counts as none.
   analyze(d, progress = () => {}) {
+    return this.#transcribe('engine_transcribe', d, progress);
+  }
+
+  analyzeByOnsets(d, progress = () => {}) {
+    return this.#transcribe('engine_transcribe_by_onsets', d, progress);
+  }
+
+  #transcribe(name, d, progress) {
     const templates = Array.isArray(d?.templates) ? d.templates : [];
     const refs = referenceArray(d?.referenceBanks);
     const engine = this.#engine;
     return this.#transcription(d, progress, () => this.#withSignal(d?.pcm, (p, n) =>
       this.#withSignals(templates.map((t) => t.pcm), (pointers, lengths, count) =>
         engine.withArrays([new Int32Array(templates.map((t) => t.bell)), refs.values], ([bells, banks]) =>
-          engine.exports.engine_transcribe(p, n, d.rate, d.bpm, d.sensitivity ?? 0, pointers, lengths, bells, count,
+          engine.exports[name](p, n, d.rate, d.bpm, d.sensitivity ?? 0, pointers, lengths, bells, count,
             banks, refs.banks, refs.bells, refs.variants, refs.fftSize, refs.rate,
             d.referenceMode === 'current' ? 1 : 0, bankOf(d))), 0),
       Float64Array));
@@ -162,7 +171,7 @@ function transcription(values, rate) {
     events.push({ beat: values[at], bell: values[at + 1], velocity: values[at + 2], confidence: values[at + 3] });
   }
   const result = { events, length, sourceBank, currentMatched: currentMatched === 1, matched: matched === 1, algorithm };
-  if (algorithm !== LEARNED) return result;
+  if (algorithm !== LEARNED && sampleCount === 0) return result;  // the onset analysis may carry them too
   result.learnedSamples = [];
   for (let i = 0; i < sampleCount; i++) {
     const count = values[at + 2];

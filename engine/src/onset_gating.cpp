@@ -1,0 +1,212 @@
+#include "engine/onset_gating.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/centred_frames.h"
+#include "engine/reference_templates.h"
+
+namespace velarin {
+namespace {
+
+// Onset detection function: log-compressed spectral flux over a max-filtered earlier frame.
+constexpr std::size_t kFluxSize = 512;
+constexpr std::size_t kFluxHop = 64;
+constexpr std::size_t kFluxFirstBin = 8;
+constexpr std::size_t kFluxLag = 2;
+constexpr double kCompression = 100;
+constexpr std::size_t kEndSamples = 1024;
+// Peak picking, in flux frames (5.8 ms at 11025 Hz).
+constexpr std::ptrdiff_t kMaxBefore = 3, kMaxAfter = 3, kMeanBefore = 15, kMeanAfter = 8;
+constexpr double kThreshold = 0.33;  // of the flux's 95th percentile, at the default sensitivity
+constexpr double kDefaultSensitivity = 0.47;
+constexpr double kCombineSeconds = 0.065;
+// A peak must also reach this share of the flux before it, held with a decay of 1/e per
+// second, so that the beating of a ringing bell does not count as new strikes.
+constexpr double kRecentShare = 0.1;
+constexpr double kRecentSeconds = 1;
+// Labels: spectra of 2048 samples just before and just after an onset.
+constexpr std::ptrdiff_t kLabelOffset = 1100;
+constexpr int kFitPasses = 150;
+constexpr double kChosen = 0.4;  // of the onset's strongest bell
+constexpr double kGateBefore = 0.06, kGateAfter = 0.09;
+constexpr double kFitOnlyConfidence = 0.45;
+
+std::vector<double> onsetFunction(std::span<const float> pcm) {
+  CentredSpectra spectra(kFluxSize);
+  std::size_t frames = pcm.size() / kFluxHop, bins = kFluxSize / 2 + 1;
+  std::vector<std::vector<double>> logs(frames, std::vector<double>(bins));
+  for (std::size_t t = 0; t < frames; ++t) {
+    spectra.magnitudes(pcm, static_cast<std::ptrdiff_t>(t * kFluxHop), kFluxFirstBin, logs[t]);
+    for (double& v : logs[t]) v = std::log1p(kCompression * v);
+  }
+  std::vector<double> flux(frames, 0.0);
+  // The last frames see the recording's end, and a strike there has no sound after it to name.
+  std::size_t last = pcm.size() > kEndSamples ? (pcm.size() - kEndSamples) / kFluxHop : 0;
+  for (std::size_t t = kFluxLag; t < std::min(frames, last); ++t) {
+    const std::vector<double>& before = logs[t - kFluxLag];
+    double sum = 0;
+    for (std::size_t k = kFluxFirstBin; k < bins; ++k) {
+      double held = std::max({before[k - 1], before[k], k + 1 < bins ? before[k + 1] : 0.0});
+      sum += std::max(0.0, logs[t][k] - held);
+    }
+    flux[t] = sum;
+  }
+  return flux;
+}
+
+double percentile95(std::vector<double> values) {
+  if (values.empty()) return 0;
+  auto at = values.begin() + static_cast<std::ptrdiff_t>(0.95 * static_cast<double>(values.size() - 1));
+  std::nth_element(values.begin(), at, values.end());
+  return *at;
+}
+
+// Unit-length square roots of the bells' attack spectra (bins from kReferenceFirstBin);
+// an empty entry for a bell without one.
+using AttackSpectra = std::vector<std::vector<double>>;
+
+AttackSpectra attackSpectra(const std::vector<std::vector<double>>& attacks) {
+  AttackSpectra out;
+  for (const std::vector<double>& attack : attacks) {
+    std::vector<double> root(attack.size(), 0.0);
+    double length = 0;
+    for (std::size_t k = kReferenceFirstBin; k < attack.size(); ++k) {
+      root[k] = std::sqrt(std::max(0.0, attack[k]));
+      length += root[k] * root[k];
+    }
+    if (length > 0) {
+      for (double& v : root) v /= std::sqrt(length);
+    } else {
+      root.clear();
+    }
+    out.push_back(std::move(root));
+  }
+  return out;
+}
+
+// The attack spectra of the bells the analysis' events are numbered by.
+AttackSpectra bellAttacks(const TranscriptionInput& input, const Transcription& t) {
+  std::vector<std::vector<double>> attacks;
+  auto fromSounds = [&](const std::vector<std::span<const float>>& sounds) {
+    for (BellReference& bell : currentReferences(sounds, kReferenceFftSize)) attacks.push_back(std::move(bell[0]));
+  };
+  if (!t.learnedSamples.empty()) {
+    std::vector<std::span<const float>> sounds;
+    for (const LearnedSample& s : t.learnedSamples) {
+      if (s.bell >= static_cast<int>(sounds.size())) sounds.resize(s.bell + 1);
+      sounds[s.bell] = s.pcm;
+    }
+    fromSounds(sounds);
+  } else if (t.matched && !t.currentMatched && input.referenceBanks) {
+    for (const BellVariants& bell : input.referenceBanks->banks[t.sourceBank]) {
+      attacks.push_back(bell.empty() ? std::vector<double>{} : bell[0]);
+    }
+  } else {
+    std::vector<std::span<const float>> sounds(15);
+    for (const BellTemplate& b : input.templates) {
+      if (b.bell >= 0 && b.bell < 15) sounds[b.bell] = b.pcm;
+    }
+    fromSounds(sounds);
+  }
+  return attackSpectra(attacks);
+}
+
+// Each bell's share of what the onset added: the rise of the root spectrum from before to
+// after the onset, fitted non-negatively with the bells' attack spectra.
+std::vector<double> onsetShares(std::span<const float> pcm, double seconds, double rate, const AttackSpectra& bells,
+                                CentredSpectra& spectra) {
+  std::size_t bins = kReferenceFftSize / 2 + 1;
+  std::vector<double> before(bins), after(bins), rise(bins);
+  auto centre = static_cast<std::ptrdiff_t>(std::lround(seconds * rate));
+  spectra.magnitudes(pcm, centre - kLabelOffset, kReferenceFirstBin, before);
+  spectra.magnitudes(pcm, centre + kLabelOffset, kReferenceFirstBin, after);
+  for (std::size_t k = 0; k < bins; ++k) rise[k] = std::max(0.0, std::sqrt(after[k]) - std::sqrt(before[k]));
+
+  std::size_t count = bells.size();
+  std::vector<double> projection(count, 0.0), gram(count * count, 0.0), shares(count, 0.0);
+  auto dot = [&](const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0;
+    for (std::size_t k = kReferenceFirstBin; k < std::min(a.size(), b.size()); ++k) sum += a[k] * b[k];
+    return sum;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    projection[i] = dot(bells[i], rise);
+    shares[i] = bells[i].empty() ? 0 : std::max(projection[i], 1e-9);
+    for (std::size_t j = 0; j < count; ++j) gram[i * count + j] = dot(bells[i], bells[j]);
+  }
+  for (int pass = 0; pass < kFitPasses; ++pass) {
+    for (std::size_t i = 0; i < count; ++i) {
+      double modelled = 1e-12;
+      for (std::size_t j = 0; j < count; ++j) modelled += gram[i * count + j] * shares[j];
+      shares[i] *= std::max(0.0, projection[i]) / modelled;
+    }
+  }
+  return shares;
+}
+
+}  // namespace
+
+std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double sensitivity) {
+  std::vector<double> flux = onsetFunction(pcm);
+  double s = std::isfinite(sensitivity) && sensitivity > 0 ? sensitivity : kDefaultSensitivity;
+  double delta = std::clamp(kThreshold * std::sqrt(s / kDefaultSensitivity), 0.15, 0.8) * percentile95(flux);
+  auto frames = static_cast<std::ptrdiff_t>(flux.size());
+  double decay = std::exp(-static_cast<double>(kFluxHop) / (kRecentSeconds * rate));
+  double recent = 0;
+  std::vector<double> onsets;
+  for (std::ptrdiff_t t = 0; t < frames; ++t) {
+    if (t > 0) recent = std::max(recent * decay, flux[t - 1]);
+    if (!(flux[t] > 1e-9) || flux[t] < kRecentShare * recent) continue;
+    bool peak = true;
+    for (std::ptrdiff_t d = -kMaxBefore; d <= kMaxAfter && peak; ++d) {
+      if (t + d >= 0 && t + d < frames && flux[t + d] > flux[t]) peak = false;
+    }
+    if (!peak) continue;
+    double sum = 0;
+    std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, t - kMeanBefore), to = std::min(frames - 1, t + kMeanAfter);
+    for (std::ptrdiff_t i = from; i <= to; ++i) sum += flux[i];
+    if (flux[t] <= sum / static_cast<double>(to - from + 1) + delta) continue;
+    double seconds = static_cast<double>(t) * kFluxHop / rate;
+    if (onsets.empty() || seconds - onsets.back() >= kCombineSeconds) onsets.push_back(seconds);
+  }
+  return onsets;
+}
+
+Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const std::function<void(double)>& progress) {
+  auto described = analyze(input, [&](double p) { progress(0.9 * p); });
+  if (!described.ok()) return described;
+  Transcription t = std::move(described.value);
+  double beatsPerSecond = input.bpm / 60;
+  std::vector<double> onsets = strikeOnsets(input.pcm, input.rate, input.sensitivity);
+  AttackSpectra bells = bellAttacks(input, t);
+  CentredSpectra spectra(kReferenceFftSize);
+  double fitConfidence = t.events.empty() ? kFitOnlyConfidence : std::min(kFitOnlyConfidence, t.events[0].confidence);
+
+  std::vector<TranscribedEvent> events;
+  for (double onset : onsets) {
+    std::map<int, TranscribedEvent> struck;
+    for (const TranscribedEvent& e : t.events) {
+      double seconds = e.beat / beatsPerSecond;
+      if (seconds >= onset - kGateBefore && seconds <= onset + kGateAfter && !struck.contains(e.bell)) {
+        struck[e.bell] = {onset * beatsPerSecond, e.bell, e.velocity, e.confidence};
+      }
+    }
+    std::vector<double> shares = onsetShares(input.pcm, onset, input.rate, bells, spectra);
+    double strongest = *std::max_element(shares.begin(), shares.end());
+    for (std::size_t bell = 0; strongest > 0 && bell < shares.size(); ++bell) {
+      if (shares[bell] < kChosen * strongest || struck.contains(static_cast<int>(bell))) continue;
+      double velocity = std::clamp(std::sqrt(shares[bell] / strongest), 0.3, 1.0);
+      struck[static_cast<int>(bell)] = {onset * beatsPerSecond, static_cast<int>(bell), velocity, fitConfidence};
+    }
+    for (const auto& [bell, e] : struck) events.push_back(e);
+  }
+  if (events.empty()) return {.error = Error::kNoStrikes};
+  t.events = std::move(events);
+  t.algorithm = kOnsetGatedAlgorithm;
+  progress(1);
+  return {.value = std::move(t)};
+}
+
+}  // namespace velarin
