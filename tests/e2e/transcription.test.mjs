@@ -170,6 +170,47 @@ test('a WAV of known bells becomes a draft opened for editing beside its origina
   await close();
 });
 
+// Bells of partials unlike every bank's: 700 and 1100 Hz struck in turn.
+function strangeBells() {
+  const bell = (f, s) => (s < 0 ? 0 : Math.min(1, s / 0.004) * (Math.sin(2 * Math.PI * f * s) * Math.exp(-s / 1.2)
+    + 0.5 * Math.sin(2 * Math.PI * 1.83 * f * s) * Math.exp(-s / 0.5) + 0.3 * Math.sin(2 * Math.PI * 3.17 * f * s) * Math.exp(-s / 0.2)));
+  const strikes = [[700, 0.5], [1100, 1.3], [700, 2.1], [1100, 2.9], [700, 3.7], [1100, 4.5]];
+  return Float32Array.from({ length: 7 * RATE }, (_, i) => strikes.reduce((sum, [f, at]) => sum + 0.3 * bell(f, i / RATE - at), 0));
+}
+
+test('bells no bank explains are learned: their sounds stored as own samples, placed in the draft\'s slots and listed', async () => {
+  const { page, errors, close } = await openApp();
+  await openDialog(page);
+  await transcribe(page, { name: 'Чужие колокола.wav', mimeType: 'audio/wav', buffer: wav(strangeBells()) }, { start: '0' });
+  assert.equal(await page.locator('#message').textContent(), 'Черновик готов. Сравните с оригиналом и поправьте удары.');
+  const draft = await page.evaluate(async () => {
+    const { sampleStore } = await import('/audio/index.mjs');
+    const { take } = window.testApp.session;
+    const records = await sampleStore('all');
+    return { take, records: records.map(({ id, name, weight, rate, start }) => ({ id, name, weight, rate, start })) };
+  });
+  const { take, records } = draft;
+  assert.equal(take.source.algorithm, 'recording-bell-dictionary-6');
+  assert.equal(take.source.description, 'Локальная запись; неизвестный набор. Автоматический черновик требует сверки.');
+  // The higher bell is learned first and struck second.
+  assert.deepEqual(take.events.map((event) => event.bell), [1, 0, 1, 0, 1, 0]);
+  assert.deepEqual(take.events.map((event) => event.confidence), Array(6).fill(0.6));
+  assert.deepEqual(records.map((record) => record.name).sort(), ['Чужие колокола · 1', 'Чужие колокола · 2']);
+  assert.ok(records.every((record) => record.weight === 0 && record.rate === 11025 && record.start === 0), JSON.stringify(records));
+  const slots = take.soundSet.slots.slice(0, 2);
+  assert.deepEqual(slots.map((slot) => slot.name), ['Чужие колокола · 1', 'Чужие колокола · 2']);
+  assert.ok(slots.every((slot) => records.some((record) => record.id === slot.sampleId) && slot.hz > 20), JSON.stringify(slots));
+  assert.deepEqual(take.soundSet.slots.slice(2), Array.from({ length: 13 }, (_, i) => ({ bank: 0, bell: i + 2 })));
+  await page.click('#navToggle');
+  await page.locator('#navigation [data-page="bells"]').click();
+  await page.locator('[data-action="slotDialog"][data-slot="5"]').click();
+  await page.locator('#slotSource').waitFor();
+  const offered = await page.locator('#slotSource option').allTextContents();
+  assert.ok(offered.includes('Чужие колокола · 1') && offered.includes('Чужие колокола · 2'), offered.join(', '));
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('an MP4 with AAC sound gives the same draft', { skip: ffmpegMissing }, async () => {
   const source = path.join(folder, 'ringing.wav');
   writeFileSync(source, wav(ringing()));
