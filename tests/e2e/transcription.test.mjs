@@ -286,3 +286,39 @@ test('strikes the transcription was unsure of are outlined on both scores, with 
   assert.deepEqual(errors, []);
   await close();
 });
+
+test('returning to the patterns, a new distribution, the other sound row and a new recording each clear the original', async () => {
+  // Eight bells in use, so that another distribution is offered.
+  const draft = {
+    ...SAVED, name: 'Черновик', draft: true, assign: [0, 0, 0, 1, 1, 1, 1, 2, ...Array(7).fill(-1)],
+    source: { url: '', offset: 0, description: '', algorithm: 'adaptive-onsets-3' },
+  };
+  const { page, errors, close } = await openApp({ saved: [draft] });
+  const toTakes = async () => {
+    await page.click('#navToggle');
+    await page.locator('#navigation [data-page="takes"]').click();
+  };
+  const paths = [
+    ['returning to the patterns', () => page.evaluate(() => window.testApp.actions.run('patterns'))],
+    ['a new distribution', () => page.locator('#groupDistribution').evaluate((select) => {
+      select.value = [...select.options].find((option) => option.value !== '' && !option.selected).value;
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    })],
+    ['the other sound row', () => page.evaluate(() => window.testApp.actions.run('authorSoundRow'))],
+    ['a new recording', () => page.evaluate(() => window.testApp.actions.run('newRecording'))],
+  ];
+  for (const [name, leave] of paths) {
+    await toTakes();
+    await page.locator('.take-open', { hasText: 'Черновик' }).click();
+    await page.evaluate(() => { window.testApp.session.reference = URL.createObjectURL(new Blob(['RIFF'], { type: 'audio/wav' })); });
+    await toTakes();
+    await page.locator('.loaded-take button').click();
+    assert.equal(await page.locator('#referencePlayer').count(), 1, `${name}: the original is shown`);
+    await leave();
+    await page.waitForFunction(() => window.testApp.session.reference === '', null, { timeout: 10000 });
+    await idle(page);
+    assert.equal(await page.locator('#referencePlayer').count(), 0, name);
+  }
+  assert.deepEqual(errors, []);
+  await close();
+});
