@@ -1,16 +1,14 @@
 // A transcription's result turned into a draft take: the detected bells packed into the top
 // slots and groups, the sounds they came from, and where the take came from.
 import { BELL_COUNT, naturalOrder } from '../bell-groups.mjs';
-import { banks, checkedSlots } from './sound-set.mjs';
+import { banks, checkedSlots, withoutExtension } from './sound-set.mjs';
 import { TAKE_FORMAT } from './take.mjs';
 
-export const ANALYSIS_VERSION = 6;
+const ANALYSIS_VERSION = 6;
 const CURRENT_SET = 'Мой текущий набор';
 const UNKNOWN_SET = 'Локальная запись; неизвестный набор. Автоматический черновик требует сверки.';
 const DRAFT_DONE = 'Черновик готов. Сравните с оригиналом и поправьте удары.';
 const NAME_LIMIT = 100;
-
-export const withoutExtension = (name) => String(name ?? '').replace(/\.[^.]*$/, '');
 
 // Bells in use, from the highest voice down, move to slots 0, 1, … with their sounds; the
 // slots left over keep the bank's own bells and play no part.
@@ -66,7 +64,7 @@ export function learnedRecord(sample, fileName, id) {
 
 export const learnedSlot = (record, hz) => ({ sampleId: record.id, name: record.name, weight: 0, hz });
 
-export function matchedSetName(result) {
+function matchedSetName(result) {
   return result.currentMatched ? CURRENT_SET : banks[result.sourceBank] ?? banks[0];
 }
 

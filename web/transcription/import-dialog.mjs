@@ -2,8 +2,8 @@
 // and the sensitivity.
 import { html, options } from '../shell/html.mjs';
 
-export const CHOOSE_MEDIA = '↑ Выбрать аудио или видео';
-export const SLIDER_DEFAULT = 65;
+const CHOOSE_MEDIA = '↑ Выбрать аудио или видео';
+const SLIDER_DEFAULT = 65;
 const MODES = [['auto', 'Определить встроенный набор'], ['current', 'Мой текущий набор, включая свои сэмплы']];
 
 // `fileName`: the chosen file's name or null; `mode`: the preselected reference mode.

@@ -13,10 +13,10 @@ import { Cancelled } from '../shell/busy.mjs';
 import { importDialog } from './import-dialog.mjs';
 import { startTranscription } from './transcription-worker.mjs';
 
-export const TRANSCRIBE_LABEL = 'Разбор звуковых атак';
-export const TRANSCRIBE_CANCELLED = 'Разбор отменён.';
-export const UNSUPPORTED = 'Этот кодек не поддерживается. Выберите WAV, MP3, M4A или MP4 со звуком AAC.';
-export const NO_REFERENCES = 'Не удалось открыть образцы колоколов. Перезапустите приложение; в браузере проверьте интернет или сохраните приложение для работы офлайн.';
+const TRANSCRIBE_LABEL = 'Разбор звуковых атак';
+const TRANSCRIBE_CANCELLED = 'Разбор отменён.';
+const UNSUPPORTED = 'Этот кодек не поддерживается. Выберите WAV, MP3, M4A или MP4 со звуком AAC.';
+const NO_REFERENCES = 'Не удалось открыть образцы колоколов. Перезапустите приложение; в браузере проверьте интернет или сохраните приложение для работы офлайн.';
 const REFERENCES_URL = '/data/analysis-templates.json';
 const NO_FILE_LABEL = 'Выбрать файл';
 

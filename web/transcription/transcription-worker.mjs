@@ -1,7 +1,7 @@
 // One run of the transcription worker, which lives for that run only.
 import { Cancelled } from '../shell/busy.mjs';
 
-export const WORKER_URL = '/workers/transcribe.js';
+const WORKER_URL = '/workers/transcribe.js';
 export const WORKER_FAILED = 'Разбор прервался. Попробуйте фрагмент на 10–20 секунд; закройте лишние приложения и повторите.';
 
 // The analysis's own Russian messages reach the user; anything else (a browser's English text
