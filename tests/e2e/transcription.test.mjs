@@ -91,8 +91,18 @@ async function openDialog(page) {
   await page.locator('button', { hasText: '↑ Аудио или видео' }).click();
 }
 
+// A file one byte over 180 MiB, chosen without sending its bytes through the test's pipe.
+const chooseLargeFile = (page) => page.locator('#openMedia').evaluate((input) => {
+  const chosen = new DataTransfer();
+  chosen.items.add(new File([new Uint8Array(180 * 1024 * 1024 + 1)], 'Большой.wav', { type: 'audio/wav' }));
+  input.files = chosen.files;
+  input.dispatchEvent(new Event('change'));
+});
+
+// `file`: what to choose first (a file for the chooser, or a function that chooses), if anything.
 async function transcribe(page, file, { start = String(LEAD), seconds = '40' } = {}) {
-  if (file) await page.setInputFiles('#openMedia', file);
+  if (typeof file === 'function') await file(page);
+  else if (file) await page.setInputFiles('#openMedia', file);
   await page.fill('#mediaStart', start);
   await page.fill('#mediaSeconds', seconds);
   await page.locator('[data-action="transcribe"]').click();
@@ -161,12 +171,22 @@ test('a WAV of known bells becomes a draft opened for editing beside its origina
   await page.waitForFunction(() => document.getElementById('referencePlayer').currentTime === 1);
   assert.equal(await workersLeft(page), 0);
 
+  // The file stays chosen: a second run makes a second draft and lets the first original go.
+  const first = await player.getAttribute('src');
+  await openDialog(page);
+  assert.equal(await page.locator('#mediaChoice').textContent(), 'Звон.wav');
+  await transcribe(page, null);
+  assert.deepEqual(await page.evaluate(() => window.testApp.s.saved.map((saved) => saved.name)), ['Звон · переложение', 'Звон · переложение', 'Вечерний']);
+  assert.notEqual(await page.locator('#referencePlayer').getAttribute('src'), first);
+  assert.equal(await page.evaluate((url) => fetch(url).then(() => 'open', () => 'revoked'), first), 'revoked');
+
   await page.click('#navToggle');
   await page.locator('#navigation [data-page="takes"]').click();
   await page.locator('.take-open', { hasText: 'Вечерний' }).click();
   assert.equal(await page.evaluate(() => window.testApp.session.reference), '');
   assert.equal(await page.locator('#referencePlayer').count(), 0);
-  assert.deepEqual(errors, []);
+  // The one failed load is the test's own look at the revoked original.
+  assert.deepEqual(errors.filter((text) => !text.includes(first)), []);
   await close();
 });
 
@@ -231,6 +251,7 @@ test('bad input ends with a Russian message; the takes stay as they were and no 
   const before = await facts(page);
   const cases = [
     ['no file', null, TEXTS.noFile],
+    ['a file over 180 MiB', chooseLargeFile, 'Файл больше 180 МБ. Выберите короткий фрагмент.'],
     ['not audio', { name: 'Звон.mp4', mimeType: 'video/mp4', buffer: Buffer.from('not a container at all') }, TEXTS.codec],
     ['a start past the end', { name: 'Звон.wav', mimeType: 'audio/wav', buffer: wav(ringing()) }, TEXTS.pastEnd, { start: '8' }],
   ];
