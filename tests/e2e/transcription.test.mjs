@@ -264,7 +264,21 @@ test('bad input ends with a Russian message; the takes stay as they were and no 
     assert.equal(await facts(page), before, name);
     assert.equal(await workersLeft(page), 0, name);
   }
-  assert.deepEqual(errors, []);
+  // The reference banks not served, then the worker's script: each ends with its message.
+  const sound = { name: 'Звон.wav', mimeType: 'audio/wav', buffer: wav(ringing()) };
+  const unserved = [
+    ['**/data/analysis-templates.json', 'Не удалось открыть образцы колоколов. Перезапустите приложение; в браузере проверьте интернет или сохраните приложение для работы офлайн.'],
+    ['**/workers/transcribe.js', 'Разбор прервался. Попробуйте фрагмент на 10–20 секунд; закройте лишние приложения и повторите.'],
+  ];
+  for (const [url, text] of unserved) {
+    await page.route(url, (route) => route.fulfill({ status: 404, body: 'missing' }));
+    await transcribe(page, sound);
+    assert.equal(await page.locator('#message.error').textContent(), text, url);
+    assert.equal(await facts(page), before, url);
+    assert.equal(await workersLeft(page), 0, url);
+    await page.unroute(url);
+  }
+  assert.deepEqual(errors.filter((text) => !text.includes('404')), []);
   await close();
 });
 
