@@ -33,6 +33,7 @@ import { createSounds } from './sounds/index.mjs';
 import { createStage } from './stage/index.mjs';
 import { createTakes } from './takes/index.mjs';
 import { createTraining } from './training/index.mjs';
+import { createTranscription } from './transcription/index.mjs';
 import {
   configCommand, createStateReports, createTempoControls, createTransport, createTransportBar, createVisualFrame,
   registerTransportSettings,
@@ -158,6 +159,12 @@ const repertoire = createRepertoire({
   score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts() },
   leaveEditing: () => editing.reset(),
 });
+const transcription = createTranscription({
+  s, persist, session, audio, sounds, work, progress, transport, dialog, closeDialog, message, redraw,
+  loadTake: takes.loadTake,
+  startEditing: () => editing.begin(),
+  samplesChanged: ownSounds.samplesChanged,
+});
 const renderer = createPageRenderer({
   s,
   session,
@@ -182,6 +189,7 @@ editing.register({ events, actions });
 ownSounds.register({ events, actions });
 midi.register({ actions });
 repertoire.register({ events, actions });
+transcription.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -198,6 +206,7 @@ editing.listen();
 takes.recoverRecordings().catch(() => {});
 tempo.listen();
 ownSounds.listen();
+transcription.listen();
 tempo.registerTempoTool();
 renderer.render();
 
@@ -213,4 +222,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, transcription, actions, work, message, dialog, closeDialog };

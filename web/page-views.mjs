@@ -2,6 +2,7 @@
 import { countLabel, groupCounts } from './bell-groups.mjs';
 import { shownTitle } from './model/state-defaults.mjs';
 import { displayedTake } from './model/session.mjs';
+import { isUnsure } from './model/take.mjs';
 import { aboutPage, historyPage } from './pages/about.mjs';
 import { bellsPage } from './pages/bells.mjs';
 import { factoryPage } from './pages/factory.mjs';
@@ -28,6 +29,7 @@ export function pageTable({ s, session, playback, score, training, editing, repe
       fromRepertoire: typeof take.repertoireId === 'string' && take.repertoireId !== '',
       repertoireId: take.repertoireId,
       draft: take.draft === true,
+      unsure: take.events.some(isUnsure),
     };
   }
 
@@ -50,6 +52,7 @@ export function pageTable({ s, session, playback, score, training, editing, repe
       stage: stage(false),
       distribution: distributionControl(s),
       repertoire: repertoireSection(),
+      reference: take ? session.reference : '',
     });
   }
 

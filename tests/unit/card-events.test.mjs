@@ -10,8 +10,8 @@ const take = {
   length: 8,
   events: [
     { beat: 0, bell: 14 },
-    { beat: 0, bell: 0 },
-    { beat: 0.5, bell: 2 },
+    { beat: 0, bell: 0, confidence: 0.3 },
+    { beat: 0.5, bell: 2, confidence: 0.5 },
     { beat: 1, bell: 9 },
     { beat: 2, bell: 10 },
   ],
@@ -19,18 +19,18 @@ const take = {
 
 // Each row: name, group, voice list, expected events.
 const takeCases = [
-  ['small bells: voice 1 is the lightest', 0, voices(0), [
-    { beat: 0, bell: 0, voice: 1, index: 1 },
-    { beat: 0.5, bell: 2, voice: 3, index: 2 },
+  ['small bells: voice 1 is the lightest; a transcribed strike below 0.5 is unsure', 0, voices(0), [
+    { beat: 0, bell: 0, voice: 1, index: 1, unsure: true },
+    { beat: 0.5, bell: 2, voice: 3, index: 2, unsure: false },
   ]],
   ['big bells: voice 1 is the heaviest', 2, voices(2), [
-    { beat: 0, bell: 14, voice: 1, index: 0 },
-    { beat: 2, bell: 10, voice: 5, index: 4 },
+    { beat: 0, bell: 14, voice: 1, index: 0, unsure: false },
+    { beat: 2, bell: 10, voice: 5, index: 4, unsure: false },
   ]],
   ['a bell switched off leaves its strikes out', 1, voices(1, defaultAssign().map((g, bell) => (bell === 9 ? -1 : g))), []],
   ['the order decides the voices', 2, voices(2, defaultAssign(), [10, 11, 12, 13, 14, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0]), [
-    { beat: 0, bell: 14, voice: 5, index: 0 },
-    { beat: 2, bell: 10, voice: 1, index: 4 },
+    { beat: 0, bell: 14, voice: 5, index: 0, unsure: false },
+    { beat: 2, bell: 10, voice: 1, index: 4, unsure: false },
   ]],
 ];
 for (const [name, group, list, expected] of takeCases) {

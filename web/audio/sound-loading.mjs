@@ -48,8 +48,9 @@ export function createSoundLoader({ s, persist, audio, work, progress, configCom
   }
 
   // The 15 buffers of `slots`, published to the mixer (samples, then the configuration) unless
-  // `publish` is false. A failure publishes nothing and keeps the mixer's sounds.
-  async function loadBank({ publish = true, slots = s.soundSlots } = {}) {
+  // `publish` is false; `onProgress(p)` follows the load. A failure publishes nothing and keeps
+  // the mixer's sounds.
+  async function loadBank({ publish = true, slots = s.soundSlots, onProgress = progress } = {}) {
     const started = audio.init();
     const key = soundKey(slots);
     if (key === loaded.key) {
@@ -60,11 +61,11 @@ export function createSoundLoader({ s, persist, audio, work, progress, configCom
     const buffers = await Promise.all(slots.map(async (slot) => {
       const sound = await slotSound(slot, started);
       done += 1;
-      progress(done / slots.length);
+      onProgress(done / slots.length);
       return sound;
     }));
     if (!publish) return buffers;
-    if (soundKey(s.soundSlots) !== key) return loadBank({ publish });
+    if (soundKey(s.soundSlots) !== key) return loadBank({ publish, onProgress });
     loaded.key = key;
     loaded.buffers = buffers;
     audio.send({ type: 'samples', samples: buffers });

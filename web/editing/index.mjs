@@ -170,6 +170,11 @@ export function createEditing({ s, persist, session, playback, pages, transport,
     register,
     listen: () => listenToScores(document, gestures),
     reset,
+    // Edit mode on, for a take that is to be corrected at once.
+    begin() {
+      state.edit = true;
+      state.selectedNote = -1;
+    },
     // For the score cards of both notations: edit mode on the take they show, and the selected event.
     editState: () => ({ editing: state.edit && displayedTake(s.page, session) !== null, selected: state.selectedNote }),
     // The line of tools above the cards while editing.

@@ -16,6 +16,9 @@ const SAMPLE_NAME_LIMIT = 100;
 const HZ_MIN = 20;
 const HZ_MAX = 12000;
 
+// A chosen file's name as the name of what is made from it.
+export const withoutExtension = (name) => String(name ?? '').replace(/\.[^.]*$/, '');
+
 export const isBankIndex = (value) => Number.isInteger(value) && value >= 0 && value <= 4;
 
 function checkedSampleSlot(slot) {

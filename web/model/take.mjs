@@ -11,6 +11,10 @@ const MAX_LEGACY_STRIKES = 10000;
 // Seconds of the older form become beats at 72 beats per minute.
 const LEGACY_BEATS_PER_SECOND = 1.2;
 
+// Strikes a transcription was not sure of are marked on the scores for checking.
+const UNSURE_BELOW = 0.5;
+export const isUnsure = (event) => event.confidence < UNSURE_BELOW;
+
 export const DAMAGED_FILE = 'Повреждён или не поддерживается файл .velarin';
 const damaged = () => new Error(DAMAGED_FILE);
 const inRange = (value, low, high) => typeof value === 'number' && Number.isFinite(value) && value >= low && value <= high;

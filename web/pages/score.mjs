@@ -6,9 +6,10 @@ import { extraSettings } from './extra-settings.mjs';
 import { AUTHOR_LINE, kurantyInfo, KURANTY_ID, NO_STUDY, soundRowSwitch, STUDY_HELP } from './repertoire-parts.mjs';
 
 const DRAFT_NOTE = 'Удары определены автоматически. Сверьте ритм и состав партий с оригиналом; после разбора можно выбрать другой набор звучания.';
+const UNSURE_LEGEND = 'Обведены удары, в которых программа не уверена — проверьте их.';
 
-// `take`: { title, summary, fromRepertoire, repertoireId, draft } of the displayed take, or
-// null for the training toolbar.
+// `take`: { title, summary, fromRepertoire, repertoireId, draft, unsure } of the displayed take,
+// or null for the training toolbar; `unsure` is true when some of its strikes are marked.
 function toolbar({ take, trainingToolbar }) {
   if (!take) return trainingToolbar;
   return html`<button type="button" class="back-button" data-page="${take.fromRepertoire ? 'repertoire' : 'takes'}">${take.fromRepertoire ? 'К репертуару' : 'К записям'}</button>
@@ -23,7 +24,17 @@ function toolbar({ take, trainingToolbar }) {
     <span class="take-kind">${take.draft ? 'Учебное переложение · черновик' : 'Запись звона'}</span>
     <button type="button" class="chip" data-action="trainingHome">Учебные рисунки</button>
   </div>
-  ${take.draft ? html`<p class="draft-note">${DRAFT_NOTE}</p>` : ''}`;
+  ${take.draft ? html`<p class="draft-note">${DRAFT_NOTE}</p>` : ''}
+  ${take.unsure ? html`<p class="unsure-legend"><span class="unsure-sample" aria-hidden="true"></span>${UNSURE_LEGEND}</p>` : ''}`;
+}
+
+// The original of a transcribed take, to compare with; `reference` is its URL or "".
+function referencePlayer(reference) {
+  if (!reference) return '';
+  return html`<section class="panel reference-block">
+    <h2>Оригинал для сравнения</h2>
+    <audio id="referencePlayer" controls preload="metadata" src="${reference}" data-keep-player="reference"></audio>
+  </section>`;
 }
 
 // "↓ Сохранить" keeps what sounds now in the saved list; "Гармония" shows and corrects the
@@ -62,6 +73,7 @@ function repertoireSection({ mode, study, prepared, studyId, preparedId }, distr
 export function scorePage(view) {
   return html`<section class="score-page">
     ${toolbar(view)}
+    ${referencePlayer(view.reference)}
     ${view.editTools}
     ${view.cards}
     ${pageButtons(view)}

@@ -1,6 +1,5 @@
 // The recordings workshop: the title, recording and composition files, the saved takes and
 // the pattern combinations.
-import { COMING_SOON } from '../shell/coming.mjs';
 import { html } from '../shell/html.mjs';
 import { icon } from '../shell/icons.mjs';
 import { TITLE_LIMIT } from '../model/state-defaults.mjs';
@@ -54,7 +53,7 @@ export function takesPage({ title, loadedName, saved, presets }) {
   return html`<section class="page takes-page">
     <div class="page-head-row">
       ${pageHead({ eyebrow: 'СЛУШАТЬ · РАЗБИРАТЬ · СОХРАНЯТЬ', title: 'Мастерская записей' })}
-      <button type="button" class="primary" data-action="importMedia" disabled title="${COMING_SOON}">↑ Аудио или видео</button>
+      <button type="button" class="primary" data-action="importMedia">↑ Аудио или видео</button>
     </div>
     ${workshop({ title, loadedName })}
     <section class="panel">

@@ -3,6 +3,7 @@
 // while the clock runs on.
 import { checkedOrder } from '../bell-groups.mjs';
 import { pageOfPosition } from '../model/score-pages.mjs';
+import { clearReference } from '../model/session.mjs';
 import { checkedSlots, soundSet } from '../model/sound-set.mjs';
 import { SEGMENT_SPLIT } from '../takes/index.mjs';
 import { rowSwitchPlan } from './row-switch-plan.mjs';
@@ -28,6 +29,7 @@ export function createSoundRows({ s, persist, session, playback, data, audio, so
   // The take's tempo key and settings stay with its successor, so the practice tempo goes on.
   function replaceTake(plan) {
     leaveEditing();
+    clearReference(session);
     const previous = session.take;
     if (plan.closes) {
       training.closeTake();

@@ -1,12 +1,14 @@
 // What a group card's score draws: the group's strikes with their voices, and where the page
 // and the cursor stand. Pure; `voices` is the group's bells in voice order (element k − 1 is voice k).
 import { scorePageStart } from '../model/score-pages.mjs';
+import { isUnsure } from '../model/take.mjs';
 
-// The take's strikes on bells of the group; `index` is the strike's place in the take.
+// The take's strikes on bells of the group; `index` is the strike's place in the take, `unsure`
+// marks a transcribed strike to be checked.
 export function takeCardEvents(take, voices) {
   const voiceOf = new Map(voices.map((bell, i) => [bell, i + 1]));
   return take.events.flatMap((event, index) => (voiceOf.has(event.bell)
-    ? [{ beat: event.beat, bell: event.bell, voice: voiceOf.get(event.bell), index }]
+    ? [{ beat: event.beat, bell: event.bell, voice: voiceOf.get(event.bell), index, unsure: isUnsure(event) }]
     : []));
 }
 

@@ -3,6 +3,7 @@
 // the cursor only read the geometry they return.
 import { lineFromBottom, localFromLine } from '../bell-groups.mjs';
 import { html } from '../shell/html.mjs';
+import { noteClass } from './engraving/chord-svg.mjs';
 
 const DEFAULT_PAD = 18;
 
@@ -175,7 +176,7 @@ export function cursorLeft(geometry, position) {
 function noteMarkup(note, editing) {
   const { x, y, stemTop } = note;
   const editAttributes = editing ? html` data-note="${note.index}" tabindex="0" role="button" aria-label="${`Удар: доля ${note.beat.toFixed(2)}, колокол ${note.voice}`}"` : '';
-  return html`<g class="${note.selected ? 'note selected-note' : 'note'}" data-note-bell="${note.bell}" data-beat="${note.beat}" data-attack="${note.attack}"${editAttributes}><ellipse cx="${x}" cy="${y}" rx="${HEAD_RX}" ry="${HEAD_RY}" transform="rotate(${HEAD_TILT} ${x} ${y})"/><line class="stem" x1="${x + STEM_X}" x2="${x + STEM_X}" y1="${y}" y2="${stemTop}"/>${note.flagged ? html`<path class="flag" d="M ${x + STEM_X} ${stemTop} ${FLAG}"/>` : ''}<circle cx="${x}" cy="${y}" r="${TOUCH_RADIUS}" fill="transparent"/></g>`;
+  return html`<g class="${noteClass(note.selected, note.unsure)}" data-note-bell="${note.bell}" data-beat="${note.beat}" data-attack="${note.attack}"${editAttributes}><ellipse cx="${x}" cy="${y}" rx="${HEAD_RX}" ry="${HEAD_RY}" transform="rotate(${HEAD_TILT} ${x} ${y})"/><line class="stem" x1="${x + STEM_X}" x2="${x + STEM_X}" y1="${y}" y2="${stemTop}"/>${note.flagged ? html`<path class="flag" d="M ${x + STEM_X} ${stemTop} ${FLAG}"/>` : ''}<circle cx="${x}" cy="${y}" r="${TOUCH_RADIUS}" fill="transparent"/></g>`;
 }
 
 // A score wider than its layout is squeezed sideways into it (preserveAspectRatio "none");

@@ -142,6 +142,8 @@ export function createSounds({ s, persist, audio, work, transport, dialog, close
     restoreBellSet: bellSets.restoreBellSet,
     // The open editor's state, for the browser tests and a look from the developer tools.
     editor: editor.state,
+    // Records stored elsewhere join the list the slot dialog offers.
+    samplesChanged,
     register,
     listen,
   };

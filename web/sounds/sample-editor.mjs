@@ -1,7 +1,7 @@
 // The sample editor: a file decoded into one slot's editor, its start and end chosen on the
 // waveform, the previews before and after the crop, and the record it commits to the store.
 import { analyseSample, channelsOf, openSampleFile as openInWorker, preparedSample, sampleStore } from '../audio/index.mjs';
-import { DEFAULT_SAMPLE_NAME } from '../model/sound-set.mjs';
+import { DEFAULT_SAMPLE_NAME, withoutExtension } from '../model/sound-set.mjs';
 import { beforeBoundary, sampleBounds, scaledAttacks, strongestStart, waveColumns, waveView } from './sample-bounds.mjs';
 import { sampleEditorDialog, WAVE_SIZE } from './sound-dialogs.mjs';
 
@@ -17,7 +17,6 @@ const PREVIEW_GAIN = 0.65;
 const WAVE = Object.freeze({ background: '#11171b', line: '#c4a06a', marker: '#dfb978', shade: 'rgba(255, 255, 255, 0.15)', scale: 0.46 });
 
 const field = (id) => document.getElementById(id);
-const withoutExtension = (name) => name.replace(/\.[^.]*$/, '');
 
 // `audio`: the audio host; `stop()` stops playback; `setSlot(i, slot)` puts a committed sample
 // into slot i and redraws; `samplesChanged()` is told after a record has been stored.

@@ -3,6 +3,7 @@
 // copy of the running segment's strikes survives a closed page (recording-journal.mjs).
 import { soundSet } from '../model/sound-set.mjs';
 import { savedWith } from '../model/composition.mjs';
+import { clearReference } from '../model/session.mjs';
 import { emptyRecordingTake, recordedTake, recordingSnapshot } from './recorded-take.mjs';
 import { recordingHelpDialog } from './take-dialogs.mjs';
 
@@ -34,6 +35,7 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
   }
 
   function beginRecording() {
+    clearReference(session);
     return work('Подготовка записи', async () => {
       await loadSounds();
       queueRecording();

@@ -1,5 +1,6 @@
 // Making a take the loaded one: its sounds, distribution and tempo become the page's.
 import { checkedOrder } from '../bell-groups.mjs';
+import { clearReference } from '../model/session.mjs';
 import { checkedSlots, soundSet } from '../model/sound-set.mjs';
 
 // `transport`: stop and the configuration; `tempo`: the tempo controls; `leaveEditing()` ends
@@ -10,6 +11,7 @@ export function createTakeLoading({ s, persist, session, playback, transport, te
     leaveEditing();
     const take = structuredClone(t);
     session.take = take;
+    clearReference(session);
     s.bank = take.bank;
     s.soundSlots = checkedSlots(take.soundSet?.slots, take.bank);
     s.config.order = checkedOrder(take.soundSet?.order);

@@ -3,6 +3,7 @@
 // restoring the factory set.
 import { GROUP_IDS, groupCounts } from '../bell-groups.mjs';
 import { localize } from '../shell/localization.mjs';
+import { clearReference } from '../model/session.mjs';
 import { checkedSlots } from '../model/sound-set.mjs';
 import { defaultState, TRAINING_TEMPO } from '../model/state-defaults.mjs';
 import {
@@ -110,6 +111,7 @@ export function createTraining({ s, persist, session, playback, data, audio, wor
 
   // Once playback has stopped: the take is dropped and the training tempo comes back.
   function closeTake() {
+    clearReference(session);
     if (!session.take) return;
     leaveEditing();
     session.take = null;
@@ -118,6 +120,7 @@ export function createTraining({ s, persist, session, playback, data, audio, wor
 
   // Without a take the common beat runs on, so a running exercise is not restarted.
   function returnToPatterns() {
+    clearReference(session);
     if (session.take) {
       leavingTake();
       transport.stop();

@@ -13,23 +13,11 @@ import { bellSetFileText, openBellSetFile } from '../model/bell-set-file.mjs';
 import { checkFileSize, compositionFileText, readCompositionFile } from '../model/composition.mjs';
 import { packSamples } from '../model/packed-samples.mjs';
 import { decodeMp3, mp3Stream, readWav } from './audio-decoding.mjs';
-import { loadEngine } from './engine.mjs';
-import { SignalTools } from './signal.mjs';
+import { engineTools } from './engine-tools.mjs';
 
-const ENGINE_URL = new URL('./engine.wasm', import.meta.url);
 // Enough of the engine's memory, touched once, for a long stereo file's mixdown and attacks.
 const WARM_BYTES = 64 << 20;
 
-let loading = null;
-function engineTools() {
-  loading ??= loadEngine(ENGINE_URL)
-    .then((engine) => ({ engine, signal: new SignalTools(engine) }))
-    .catch((error) => {
-      loading = null;
-      throw error;
-    });
-  return loading;
-}
 const tools = async () => (await engineTools()).signal;
 
 async function cropper() {

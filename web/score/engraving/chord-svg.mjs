@@ -38,6 +38,12 @@ function sharpSVG(glyph, left, right, y) {
   return html`<path class="sharp" d="${glyph.path}" transform="${transform}" data-left="${left}" data-right="${right}"/>`;
 }
 
+// A note's classes on either score: selected for editing, unsure when a transcription
+// could not vouch for it.
+export function noteClass(selected, unsure) {
+  return ['note', selected && 'selected-note', unsure && 'unsure-note'].filter(Boolean).join(' ');
+}
+
 function headSVG(x, y, duration) {
   const hollow = baseOf(duration) >= HOLLOW_FROM ? html` class="hollow"` : '';
   if (baseOf(duration) >= WHOLE) return html`<ellipse${hollow} cx="${x}" cy="${y}" rx="${HEAD.wholeRx}" ry="${HEAD.ry}"/>`;
@@ -60,7 +66,7 @@ function noteSVG(token, note, layout, glyphs) {
   const ledgers = ledgerYs(note.step).map((y) => html`<line class="ledger" x1="${x + LEDGER.left}" x2="${x + LEDGER.right}" y1="${y}" y2="${y}"/>`);
   const sharp = note.sharp ? sharpSVG(glyphs?.sharp, token.x + note.sharpLeft, token.x + note.sharpRight, note.y) : '';
   const dot = isDotted(token.duration) ? html`<circle class="dot" cx="${token.x + DOT.dx}" cy="${note.y + DOT.dy}" r="${DOT.r}"/>` : '';
-  return html`<g class="${selected ? 'note selected-note' : 'note'}" data-note-bell="${event.bell}" data-beat="${token.continuation ? token.beat : event.beat}" data-attack="${String(!token.continuation)}"${editing}${label ? html` aria-label="${label}"` : ''}><title>${tooltip}</title>${ledgers}${sharp}${headSVG(x, note.y, token.duration)}${dot}<circle cx="${x}" cy="${note.y}" r="${TOUCH_RADIUS}" fill="transparent"/></g>`;
+  return html`<g class="${noteClass(selected, event.unsure)}" data-note-bell="${event.bell}" data-beat="${token.continuation ? token.beat : event.beat}" data-attack="${String(!token.continuation)}"${editing}${label ? html` aria-label="${label}"` : ''}><title>${tooltip}</title>${ledgers}${sharp}${headSVG(x, note.y, token.duration)}${dot}<circle cx="${x}" cy="${note.y}" r="${TOUCH_RADIUS}" fill="transparent"/></g>`;
 }
 
 function flagsSVG(token) {
