@@ -32,6 +32,12 @@ constexpr int kFitPasses = 150;
 constexpr double kChosen = 0.4;  // of the onset's strongest bell
 constexpr double kGateBefore = 0.06, kGateAfter = 0.09;
 constexpr double kFitOnlyConfidence = 0.45;
+// Bells are named from the fit only when it explains this much of the rise: a click or a
+// codec's artefact rises everywhere and looks like no bell.
+constexpr double kExplained = 0.5;
+// ... and when the rise is a fair part of the sound after the onset: a sound that stops
+// (or a codec's noise around it) adds little.
+constexpr double kFresh = 0.1;
 
 std::vector<double> onsetFunction(std::span<const float> pcm) {
   CentredSpectra spectra(kFluxSize);
@@ -113,10 +119,15 @@ AttackSpectra bellAttacks(const TranscriptionInput& input, const Transcription& 
   return attackSpectra(attacks);
 }
 
+struct OnsetFit {
+  std::vector<double> shares;  // per bell
+  double explained = 0;        // the share of the rise's energy the fit accounts for
+};
+
 // Each bell's share of what the onset added: the rise of the root spectrum from before to
 // after the onset, fitted non-negatively with the bells' attack spectra.
-std::vector<double> onsetShares(std::span<const float> pcm, double seconds, double rate, const AttackSpectra& bells,
-                                CentredSpectra& spectra) {
+OnsetFit onsetShares(std::span<const float> pcm, double seconds, double rate, const AttackSpectra& bells,
+                     CentredSpectra& spectra) {
   std::size_t bins = kReferenceFftSize / 2 + 1;
   std::vector<double> before(bins), after(bins), rise(bins);
   auto centre = static_cast<std::ptrdiff_t>(std::lround(seconds * rate));
@@ -143,7 +154,18 @@ std::vector<double> onsetShares(std::span<const float> pcm, double seconds, doub
       shares[i] *= std::max(0.0, projection[i]) / modelled;
     }
   }
-  return shares;
+  // |rise - model|^2 = |rise|^2 - 2 shares.projection + shares.G.shares
+  double energy = 0, cross = 0, model = 0, sound = 0;
+  for (std::size_t k = kReferenceFirstBin; k < bins; ++k) {
+    energy += rise[k] * rise[k];
+    sound += after[k];  // the root spectrum's energy
+  }
+  if (energy < kFresh * sound) return {shares, 0};
+  for (std::size_t i = 0; i < count; ++i) {
+    cross += shares[i] * projection[i];
+    for (std::size_t j = 0; j < count; ++j) model += shares[i] * gram[i * count + j] * shares[j];
+  }
+  return {shares, energy > 0 ? (2 * cross - model) / energy : 0};
 }
 
 }  // namespace
@@ -193,8 +215,8 @@ Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const st
         struck[e.bell] = {onset * beatsPerSecond, e.bell, e.velocity, e.confidence};
       }
     }
-    std::vector<double> shares = onsetShares(input.pcm, onset, input.rate, bells, spectra);
-    double strongest = *std::max_element(shares.begin(), shares.end());
+    auto [shares, explained] = onsetShares(input.pcm, onset, input.rate, bells, spectra);
+    double strongest = explained >= kExplained ? *std::max_element(shares.begin(), shares.end()) : 0;
     for (std::size_t bell = 0; strongest > 0 && bell < shares.size(); ++bell) {
       if (shares[bell] < kChosen * strongest || struck.contains(static_cast<int>(bell))) continue;
       double velocity = std::clamp(std::sqrt(shares[bell] / strongest), 0.3, 1.0);

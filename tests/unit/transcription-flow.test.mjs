@@ -142,6 +142,9 @@ test('the draft take: name, bank, source and description for each kind of result
     ['a built-in bank recognised', { ...base, matched: true, currentMatched: false, sourceBank: 2 }, 2,
       'Тембр сопоставлен с набором «3 · Архивный набор II». Начала ударов определены отдельно для каждого колокола.',
       'Разбор готов. Предполагаемый набор: 3 · Архивный набор II. Сравните с оригиналом.'],
+    ['timed by onsets', { ...base, matched: true, currentMatched: false, sourceBank: 2, algorithm: 'onset-gated-bells-7' }, 2,
+      'Тембр сопоставлен с набором «3 · Архивный набор II». Начала ударов определены отдельно для каждого колокола.',
+      'Разбор готов. Предполагаемый набор: 3 · Архивный набор II. Сравните с оригиналом.', 7],
     ['the current set recognised', { ...base, matched: true, currentMatched: true, sourceBank: 1 }, 1,
       'Тембр сопоставлен с набором «Мой текущий набор». Начала ударов определены отдельно для каждого колокола.',
       'Разбор готов. Предполагаемый набор: Мой текущий набор. Сравните с оригиналом.'],
@@ -149,13 +152,13 @@ test('the draft take: name, bank, source and description for each kind of result
       'Локальная запись; неизвестный набор. Автоматический черновик требует сверки.',
       'Черновик готов. Сравните с оригиналом и поправьте удары.'],
   ];
-  for (const [name, result, bank, description, message] of cases) {
+  for (const [name, result, bank, description, message, version = 6] of cases) {
     const arrangement = arrangeTranscription(result, null, bank);
     const take = validate(draftTake({ result, arrangement, fileName: 'belfry.take.m4a', bpm: 72, bank: 1, offset: 12 }));
     assert.equal(take.name, 'belfry.take · переложение', name);
     assert.equal(take.bank, bank, name);
     assert.equal(take.draft, true, name);
-    assert.equal(take.analysisVersion, 6, name);
+    assert.equal(take.analysisVersion, version, name);
     assert.equal(take.length, 16, name);
     assert.deepEqual(take.events.map((event) => event.bell), [0, 1], name);
     assert.deepEqual(take.soundSet, arrangement.soundSet, name);

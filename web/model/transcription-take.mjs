@@ -4,7 +4,8 @@ import { BELL_COUNT, naturalOrder } from '../bell-groups.mjs';
 import { banks, checkedSlots, withoutExtension } from './sound-set.mjs';
 import { TAKE_FORMAT } from './take.mjs';
 
-const ANALYSIS_VERSION = 6;
+// The analysis that timed the strikes by the recording's onsets is version 7; the others are 6.
+const analysisVersion = (algorithm) => (algorithm === 'onset-gated-bells-7' ? 7 : 6);
 const CURRENT_SET = 'Мой текущий набор';
 const UNKNOWN_SET = 'Локальная запись; неизвестный набор. Автоматический черновик требует сверки.';
 const DRAFT_DONE = 'Черновик готов. Сравните с оригиналом и поправьте удары.';
@@ -86,7 +87,7 @@ export function draftTake({ result, arrangement, fileName, bpm, bank, offset }) 
     soundSet: arrangement.soundSet,
     length: result.length,
     draft: true,
-    analysisVersion: ANALYSIS_VERSION,
+    analysisVersion: analysisVersion(result.algorithm),
     source: { url: '', offset, description: description(result), algorithm: result.algorithm },
   };
 }

@@ -6,7 +6,7 @@ import { engineTools } from './engine-tools.mjs';
 self.onmessage = async ({ data }) => {
   try {
     const { signal } = await engineTools();
-    const result = signal.analyze(data, (progress) => self.postMessage({ progress }));
+    const result = signal.analyzeByOnsets(data, (progress) => self.postMessage({ progress }));
     const learned = result.learnedSamples ?? [];
     self.postMessage({ done: true, ...result }, learned.map((sample) => sample.pcm.buffer));
   } catch (error) {
