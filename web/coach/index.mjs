@@ -20,7 +20,8 @@ const MARK_CLASSES = Object.freeze({
 });
 
 // `audio`: the audio host; `patternRecord(id)`: a training pattern; `transport`: its actions;
-// `tempo`: the tempo controls; `markStrike(g, position, className, label)` draws on a score.
+// `tempo`: the tempo controls; `markStrike(g, position, className, label, voice)` draws on a
+// score.
 export function createCoach({ s, persist, session, audio, patternRecord, transport, tempo, markStrike, dialog, closeDialog }) {
   const self = [false, false, false];
   let run = null;  // { playAlong, key, groups }
@@ -61,7 +62,8 @@ export function createCoach({ s, persist, session, audio, patternRecord, transpo
     if (judgement.beat === null) return;
     const g = s.config.assign[judgement.bell];
     if (!GROUP_IDS.includes(g)) return;
-    markStrike(g, run.playAlong.positionOf(g, judgement.beat), MARK_CLASSES[judgement.kind], markLabel(judgement));
+    const voice = bellsOf(g).indexOf(judgement.bell) + 1;
+    markStrike(g, run.playAlong.positionOf(g, judgement.beat), MARK_CLASSES[judgement.kind], markLabel(judgement), voice);
   }
 
   function begin(report) {
