@@ -2,6 +2,7 @@
 // the features that need them; the features register their actions and listeners; then the
 // first page is drawn, the data files are loaded and the heartbeat starts.
 import { createAudioHost, createSoundLoader } from './audio/index.mjs';
+import { createCoach } from './coach/index.mjs';
 import { createEditing } from './editing/index.mjs';
 import { createExport } from './export/index.mjs';
 import { createHarmony } from './harmony/index.mjs';
@@ -59,10 +60,12 @@ const redraw = {
 const audio = createAudioHost({
   timed(report) {
     takes.observe(report);
+    coach.observe(report);
     frame.receive(report);
   },
   recorded: (report) => takes.recorded(report),
   transport: () => frame.discardQueued(),
+  outgoing: (command) => coach.outgoing(command),
 });
 const sounds = createSoundLoader({ s, persist, audio, work, progress, configCommand: () => configCommand(s.config), render: redraw.page });
 const frame = createVisualFrame({
@@ -96,6 +99,7 @@ const transport = createTransport({
   frame,
   score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts(), revealScores: () => score.revealScores() },
   redraw,
+  startCommands: () => coach.startCommands(),
 });
 const training = createTraining({
   s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds: sounds.loadCurrent, transport, tempo, redraw,
@@ -111,6 +115,7 @@ const stage = createStage({
   closeTake: training.closeTake,
   render: redraw.page,
   soundsChanged: () => takes.soundsChanged(),
+  struck: (strike) => coach.struck(strike),
 });
 const score = createScore({
   s,
@@ -123,6 +128,7 @@ const score = createScore({
     changeNow: training.changeNow,
     shownPattern: training.shownPattern,
     editState: () => editing.editState(),
+    playAlong: (g) => coach.toggle(g),
   },
   music: { pitchOf: (bell) => harmony.bellPitch(bell), glyphs: () => data.glyphs },
 });
@@ -152,6 +158,11 @@ const editing = createEditing({
   pitchOf: harmony.bellPitch,
   hit: stage.hit,
 });
+const coach = createCoach({
+  s, persist, session, audio, transport, tempo, dialog, closeDialog,
+  patternRecord: training.patternRecord,
+  markStrike: (...args) => score.markStrike(...args),
+});
 const midi = createMidi({ s, persist, hit: stage.hit, message, render: redraw.page });
 const repertoire = createRepertoire({
   s, persist, session, playback, data, audio, sounds, work, isBusy, message, dialog, training, takes, transport, redraw,
@@ -168,7 +179,7 @@ const transcription = createTranscription({
 const renderer = createPageRenderer({
   s,
   session,
-  pages: pageTable({ s, session, playback, score, training, editing, repertoire, midi }),
+  pages: pageTable({ s, session, playback, score, training, editing, repertoire, midi, coach }),
   afterRender() {
     score.afterRender();
     bar.updateTransport();
@@ -188,6 +199,7 @@ printing.register({ actions });
 editing.register({ events, actions });
 ownSounds.register({ events, actions });
 midi.register({ actions });
+coach.register({ events, actions });
 repertoire.register({ events, actions });
 transcription.register({ events, actions });
 
@@ -207,6 +219,7 @@ takes.recoverRecordings().catch(() => {});
 tempo.listen();
 ownSounds.listen();
 transcription.listen();
+coach.listen();
 tempo.registerTempoTool();
 renderer.render();
 
@@ -222,4 +235,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, transcription, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, transcription, coach, actions, work, message, dialog, closeDialog };

@@ -15,8 +15,9 @@ import { mySetBlock, soundCards } from './sounds/index.mjs';
 import { bankPicker, bellStage, distributionControl } from './stage/index.mjs';
 
 // `score`, `training`, `editing` and `repertoire`: the features that draw or give the values
-// of the pages' blocks; `midi` draws its block of the bells page and the notes on the stage.
-export function pageTable({ s, session, playback, score, training, editing, repertoire, midi }) {
+// of the pages' blocks; `midi` draws its block of the bells page and the notes on the stage;
+// `coach` its options.
+export function pageTable({ s, session, playback, score, training, editing, repertoire, midi, coach }) {
   const takeLoaded = () => Boolean(session.take);
   const stage = (bellsPage) => bellStage(s, { bellsPage, takeLoaded: takeLoaded(), recording: playback.recording, midi: midi.stageMarks() });
   const counts = () => countLabel(groupCounts(s.config.assign));
@@ -48,7 +49,7 @@ export function pageTable({ s, session, playback, score, training, editing, repe
       pager: s.page === 'training' ? '' : score.pager(),
       bankPicker: bankPicker('scoreBank', s.bank),
       viewPickers: score.viewPickers(),
-      settings: { stereo: s.config.stereo, view: s.view, visualDelayMs: s.visualDelayMs },
+      settings: { stereo: s.config.stereo, view: s.view, visualDelayMs: s.visualDelayMs, coach: coach.settings() },
       stage: stage(false),
       distribution: distributionControl(s),
       repertoire: repertoireSection(),

@@ -15,6 +15,10 @@ const MEASURED_BLOCKS = 2000;
 const SOFT_LIMIT = 96;
 const RUNS = 5;
 const VOICES = [0, 16, 96, 112];
+// The metronome's click is compared with these voices sounding.
+const CLICK_VOICES = 16;
+// A fast tempo, so that the click sounds often in the measured blocks.
+const CLICK_TEMPO = 240;
 const GOAL_PERCENT = 5;
 const BUDGET_NS = (BLOCK / RATE) * 1e9;
 
@@ -31,9 +35,14 @@ const sounds = Array.from({ length: 15 }, (_, bell) =>
 const silentPattern = (group) => ({ id: group, group, count: 0, length: 32, events: [] });
 
 // CPU time per block in ns, like the native figures.
-function run(engine, voices) {
+// `click`: undefined for the plain runs, else the metronome's click off or on.
+function run(engine, voices, click = undefined) {
   const mixer = new Mixer(engine, RATE);
   mixer.command({ type: 'samples', samples: sounds });
+  if (click !== undefined) {
+    mixer.command({ type: 'config', tempo: CLICK_TEMPO });
+    mixer.command({ type: 'click', enabled: click });
+  }
   for (const group of [0, 1, 2]) mixer.command({ type: 'pattern', group, pattern: silentPattern(group) });
   mixer.command({ type: 'start', beat: 0 });
   const left = new Float32Array(BLOCK);
@@ -65,8 +74,22 @@ function wasmMedians(engine) {
   return medians;
 }
 
+// Off and on in turn, so that a busy machine weighs on both alike.
+function clickMedians(engine) {
+  const times = { off: [], on: [] };
+  run(engine, CLICK_VOICES, false);
+  for (let r = 0; r < RUNS; r++) {
+    times.off.push(run(engine, CLICK_VOICES, false));
+    times.on.push(run(engine, CLICK_VOICES, true));
+  }
+  const median = (list) => list.sort((a, b) => a - b)[Math.floor(RUNS / 2)];
+  return { off: median(times.off), on: median(times.on) };
+}
+
 const native = nativeMedians(readFileSync(0, 'utf8'));
-const wasm = wasmMedians(await loadEngine(readFileSync(process.argv[2])));
+const engine = await loadEngine(readFileSync(process.argv[2]));
+const wasm = wasmMedians(engine);
+const click = clickMedians(engine);
 const us = (ns) => (ns / 1000).toFixed(1);
 const percent = (ns) => ((100 * ns) / BUDGET_NS).toFixed(2);
 const rows = VOICES.map((v) => `| ${v} | ${us(native[v])} µs | ${percent(native[v])} % | ${us(wasm[v])} µs | ${percent(wasm[v])} % |`);
@@ -80,6 +103,8 @@ The real-time budget of one block is ${us(BUDGET_NS)} µs.
 ${rows.join('\n')}
 
 - 96 voices in WebAssembly: **${percent(wasm[96])} %** of the budget (goal under ${GOAL_PERCENT} %: ${met})
+- ${CLICK_VOICES} voices in WebAssembly at ${CLICK_TEMPO} beats a minute with the metronome's click on: ${us(click.on)} µs
+  against ${us(click.off)} µs with it off (ratio ${(click.on / click.off).toFixed(3)}; goal: unchanged within noise)
 
 Medians of ${RUNS} runs of ${MEASURED_BLOCKS} blocks in CPU time, playing in patterns mode so the
 scheduler runs every frame; voices are spread over 12-second sounds of all 15 bells. Beyond

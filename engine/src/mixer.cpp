@@ -9,7 +9,11 @@
 namespace velarin {
 
 Mixer::Mixer(double rate, ReportSink* sink)
-    : rate_(std::isfinite(rate) && rate > 0 ? rate : 44100), sink_(sink), transport_(rate_), output_(rate_) {}
+    : rate_(std::isfinite(rate) && rate > 0 ? rate : 44100),
+      sink_(sink),
+      transport_(rate_),
+      output_(rate_),
+      metronome_(rate_) {}
 
 void Mixer::adoptTransportId(double transportId) {
   if (transportId == std::floor(transportId) && std::fabs(transportId) < 9e15)
@@ -120,6 +124,7 @@ void Mixer::start(std::optional<Take> take, double beat) {
   slots_.clearPending();
   moveTo(beat);
   transport_.setPlaying(true);
+  metronome_.beginCountIn(transport_.tempo());
   forgetUnused();
   emitState();
 }
@@ -140,6 +145,7 @@ void Mixer::moveTo(double beat) {
 
 void Mixer::pause() {
   transport_.setPlaying(false);
+  metronome_.cancelCountIn();
   finishRecording();
   voices_.releaseAll();
   emitState();
@@ -147,6 +153,7 @@ void Mixer::pause() {
 
 void Mixer::stop() {
   transport_.setPlaying(false);
+  metronome_.cancelCountIn();
   finishRecording();
   moveTo(0);
   emitState();

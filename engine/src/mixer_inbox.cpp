@@ -106,6 +106,13 @@ Refusal MixerInbox::record(double recordId) {
   return nullptr;
 }
 
+Refusal MixerInbox::countIn(double beats) {
+  if (!(beats == std::floor(beats) && beats >= 0 && beats <= Metronome::kMaxCountInBeats))
+    return "beats must be a whole number from 0 to 8";
+  mixer_.countIn(static_cast<int>(beats));
+  return nullptr;
+}
+
 void MixerInbox::log(const Dropped& dropped) {
   if (!log_) return;
   for (const auto& line : dropped) log_->log(line);

@@ -38,20 +38,29 @@ void Mixer::renderChunk(std::span<float> left, std::span<float> right, int64_t f
   for (int n = 0; n < frames; ++n) {
     chunkFrame_ = n;
     audioFrame_ = firstFrame + n;
-    if (transport_.playing()) schedule();
-    transport_.advance(transport_.playing() || recorder_.recording());
+    // A count-in holds the clock where the start put it.
+    const bool countingIn = metronome_.countingIn();
+    if (countingIn) {
+      metronome_.countInFrame(n);
+    } else if (transport_.playing()) {
+      schedule();
+    }
+    transport_.advance(!countingIn && (transport_.playing() || recorder_.recording()));
     if (recorder_.limitReached(transport_.frame(), rate_)) finishRecording();
   }
   output_.mixUpTo(voices_, frames);
   rendering_ = false;
   output_.finishChunk(left, right);
+  metronome_.addTo(left, right);
 }
 
 void Mixer::schedule() {
+  const auto sixteenth = transport_.nextSixteenth();
+  if (sixteenth && *sixteenth % 4 == 0 && metronome_.clicking()) metronome_.click(chunkFrame_, false);
   if (transport_.mode() == MixerTransport::Mode::kTake) {
     scheduleTake();
   } else {
-    schedulePatterns();
+    schedulePatterns(sixteenth);
   }
 }
 
@@ -64,8 +73,7 @@ void Mixer::scheduleTake() {
   }
 }
 
-void Mixer::schedulePatterns() {
-  const auto sixteenth = transport_.nextSixteenth();
+void Mixer::schedulePatterns(std::optional<int64_t> sixteenth) {
   if (!sixteenth) return;
   if (randomizer_.due(*sixteenth)) replacePatterns(blockOf(static_cast<double>(*sixteenth) / 4), false, std::nullopt);
   // A pattern chosen during playback enters on a whole beat and continues from the common clock.

@@ -47,6 +47,8 @@ enum class Command {
   kHit,
   kRecord,
   kFinishRecord,
+  kClick,
+  kCountIn,
 };
 
 constexpr int kRecordSize = 16;
@@ -211,6 +213,11 @@ class MixerHost final : public ReportSink {
       case Command::kFinishRecord:
         mixer.finishRecord();
         return nullptr;
+      case Command::kClick:
+        mixer.setClick(in.flag());
+        return nullptr;
+      case Command::kCountIn:
+        return inbox.countIn(in.next());
     }
     return "unknown command";
   }
@@ -303,7 +310,7 @@ ENGINE_EXPORT("mixer_stage_sound") float* mixer_stage_sound(MixerHost* host, uin
 ENGINE_EXPORT("mixer_command") const char* mixer_command(MixerHost* host, uint32_t kind, double transportId) {
   host->logged.clear();
   host->mixer.adoptTransportId(transportId);
-  if (kind > static_cast<uint32_t>(Command::kFinishRecord)) return "unknown command";
+  if (kind > static_cast<uint32_t>(Command::kCountIn)) return "unknown command";
   return host->command(static_cast<Command>(kind), host->input);
 }
 

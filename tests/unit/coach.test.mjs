@@ -21,6 +21,8 @@ test('each strike against the nearest expected strike of the group', () => {
     ['a double strike', [{ time: 1.5, bell: 3 }, { time: 1.52, bell: 3 }], ['onTime 0', 'extra']],
     ['far from every expected strike', [{ time: 6, bell: 3 }], ['extra']],
     ['on time on another bell of the group', [{ time: 2, bell: 4 }], ['wrongBell 0']],
+    // The student's groups are the middle bells; bell 0 is a small bell.
+    ['late on a bell of another group', [{ time: 2.05, bell: 0 }], ['wrongBell 50']],
   ];
   for (const [name, strikes, expected] of cases) assert.deepEqual(kinds(judged(steady, strikes)), expected, name);
 });
@@ -65,6 +67,14 @@ test('the summary: share on time, offsets, bells, and the worst passage', () => 
   assert.deepEqual(summary.perBell.map((bell) => [bell.bell, bell.strikes, bell.onTime]), [[0, 13, 4], [1, 12, 4]]);
   assert.deepEqual([summary.worstPassage.from, summary.worstPassage.to], [6, 9.5]);
   assert.equal(sessionSummary([]).worstPassage, null);
+});
+
+test('a stored history longer than the limit keeps its last sessions', async () => {
+  const { checkedHistory } = await import('../../web/model/coach.mjs');
+  const sessions = Array.from({ length: HISTORY_LIMIT + 3 }, (_, i) => ({ at: i, onTimeShare: 1, meanOffsetMs: 0, spreadMs: 0 }));
+  const kept = checkedHistory({ 'pattern:a': sessions });
+  assert.equal(kept['pattern:a'].length, HISTORY_LIMIT);
+  assert.equal(kept['pattern:a'][0].at, 3);
 });
 
 test('history keeps the last sessions of each pattern or piece', () => {

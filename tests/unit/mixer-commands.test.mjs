@@ -40,6 +40,8 @@ const sent = [
   ['a change of every group', { type: 'randomNow' }, { type: 'randomNow' }],
   ['a change of one group', { type: 'randomNow', group: 2 }, { type: 'randomNow', group: 2 }],
   ['a recording', { type: 'record', recordId: 3 }, { type: 'record', recordId: 3 }],
+  ['the click with an enabled that is text', { type: 'click', enabled: 'yes' }, { type: 'click', enabled: false }],
+  ['a count-in of a 3/4 bar', { type: 'countIn', beats: 3 }, { type: 'countIn', beats: 3 }],
   ['an arrangement with a broken pattern and take event',
     { type: 'arrangement', samples: sounds(), config: { tempo: 0 }, take: take([{ beat: 0, bell: -1 }, { beat: 1, bell: 1 }]), patterns: [pattern(), pattern({ length: 0 }), null], randomEnabled: true },
     { type: 'arrangement', samples: sounds(), config: {}, take: take([{ beat: 1, bell: 1 }]), patterns: [pattern(), null, null], randomEnabled: true }],
@@ -70,6 +72,8 @@ const notSent = [
   ['a change of group 5', { type: 'randomNow', group: 5 }],
   ['a recording without an id', { type: 'record' }],
   ['a recording with id 0', { type: 'record', recordId: 0 }],
+  ['a count-in of half a beat', { type: 'countIn', beats: 0.5 }],
+  ['a count-in of nine beats', { type: 'countIn', beats: 9 }],
 ];
 
 test('a command whose own fields are unusable is not sent', () => {

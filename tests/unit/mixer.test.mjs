@@ -161,6 +161,7 @@ test('bad commands throw a clear message and change nothing', () => {
     [{ type: 'samples', samples: 'sounds' }, /samples/],
     [{ type: 'hit', bell: 'one' }, { message: 'hit: bell must be a whole number from 0 to 14' }],
     [{ type: 'record' }, { message: 'record: recordId must be a number' }],
+    [{ type: 'countIn', beats: 2.5 }, { message: 'countIn: beats must be a whole number from 0 to 8' }],
   ];
   for (const [command, message] of bad) {
     assert.throws(() => mixer.command(command), message, JSON.stringify(command));

@@ -48,6 +48,16 @@ const cases = [
   ['visualDelayMs 300.4 becomes 250', stored({ visualDelayMs: 300.4 }), (s) => assert.equal(s.visualDelayMs, 250)],
   ['visualDelayMs as text becomes 16', stored({ visualDelayMs: '40' }), (s) => assert.equal(s.visualDelayMs, 16)],
   ['visualDelayMs 12.6 is rounded', stored({ visualDelayMs: 12.6 }), (s) => assert.equal(s.visualDelayMs, 13)],
+  ['strikeLatencyMs 900 becomes 500, text becomes 0', stored({ strikeLatencyMs: 900, coachToleranceMs: 'wide' }), (s) => {
+    assert.equal(s.strikeLatencyMs, 500);
+    assert.equal(s.coachToleranceMs, 30);
+  }],
+  ['count-in and click only when stored as true', stored({ countIn: 'yes', click: true }), (s) => assert.deepEqual([s.countIn, s.click], [false, true])],
+  ['a coach history keeps its usable sessions', stored({ coachHistory: {
+    'pattern:middle11': [{ at: 1, onTimeShare: 0.5, meanOffsetMs: 4, spreadMs: 9 }, { at: 2, onTimeShare: 1.5, meanOffsetMs: 0, spreadMs: 0 }, null],
+    'piece:x': 'many',
+  } }), (s) => assert.deepEqual(s.coachHistory, { 'pattern:middle11': [{ at: 1, onTimeShare: 0.5, meanOffsetMs: 4, spreadMs: 9 }] })],
+  ['a coach history that is a list is none', stored({ coachHistory: [1] }), (s) => assert.deepEqual(s.coachHistory, {})],
   ['groupMovement of two entries', stored({ groupMovement: ['drawn', 'dance'] }), (s) => assert.deepEqual(s.groupMovement, ['drawn', null, null])],
   ['groupNotation that is not a list', stored({ groupNotation: 'music' }), (s) => assert.deepEqual(s.groupNotation, [null, null, null])],
   ['without teachingDefaults311 the teaching defaults are set once', JSON.stringify({ notation: 'music', movement: 'schema', view: { compact: false, scene: false } }), (s) => {

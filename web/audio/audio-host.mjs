@@ -38,8 +38,9 @@ async function createNode(context, scope) {
 }
 
 // Where reports go: `timed(report)` for reports applied when they become audible,
-// `recorded(report)` for a finished recording, `transport()` when a new generation begins.
-export function createAudioHost({ timed, recorded = () => {}, transport }, scope = globalThis) {
+// `recorded(report)` for a finished recording, `transport()` when a new generation begins;
+// `outgoing(command)` gives each command as the mixer is to have it.
+export function createAudioHost({ timed, recorded = () => {}, transport, outgoing = (command) => command }, scope = globalThis) {
   const host = { context: null, node: null, transportId: 0, init, send, receive };
   let ready = null;
 
@@ -63,7 +64,7 @@ export function createAudioHost({ timed, recorded = () => {}, transport }, scope
 
   // Only checked values leave the page; a command that cannot be checked is not sent.
   function send(command) {
-    const c = checkedCommand(command);
+    const c = checkedCommand(outgoing(command));
     if (!c) return;
     if (TRANSPORT_COMMANDS.has(c.type)) {
       host.transportId += 1;

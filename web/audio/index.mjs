@@ -1,7 +1,7 @@
 // Audio: the audio context and the mixer's node, the bell sounds it plays, the output clock
 // and the queue of live strikes.
 export { createAudioHost } from './audio-host.mjs';
-export { visualOutputTime } from './output-clock.mjs';
+export { audioOutputTime, visualOutputTime } from './output-clock.mjs';
 export { createSoundLoader } from './sound-loading.mjs';
 export { strikeQueue } from './strike-queue.mjs';
 export { signalTools } from './engine-loader.mjs';

@@ -7,6 +7,8 @@ import { validTempo } from '../tempo.mjs';
 const GROUP_COUNT = GROUP_IDS.length;
 // The furthest beat the mixer's clock goes.
 export const MAX_TAKE_LENGTH = 10_000_000;
+// The longest count-in the mixer takes, in beats.
+const MAX_COUNT_IN_BEATS = 8;
 
 const isObject = (value) => typeof value === 'object' && value !== null;
 const isRecord = (value) => isObject(value) && Array.isArray(value.events);
@@ -92,6 +94,8 @@ const CHECKS = {
   hit: (c) => (isBell(c.bell) && isVelocity(c.velocity) ? { type: 'hit', bell: c.bell, velocity: c.velocity ?? 1 } : null),
   record: (c) => (isWhole(c.recordId, 1, Number.MAX_SAFE_INTEGER) ? { type: 'record', recordId: c.recordId } : null),
   finishRecord: () => ({ type: 'finishRecord' }),
+  click: (c) => ({ type: 'click', enabled: c.enabled === true }),
+  countIn: (c) => (isWhole(c.beats, 0, MAX_COUNT_IN_BEATS) ? { type: 'countIn', beats: c.beats } : null),
 };
 
 // The command as it may be sent to the mixer, or null when it must not be sent.

@@ -31,10 +31,12 @@ export function strikeQueue({ ready, play, loadUnderWay, load, work, now = () =>
 
   return {
     pending,
-    // Resolves when the strike has sounded, or when the load it waited for has ended.
-    async hit(bell, velocity = 1) {
+    // Resolves when the strike has sounded, or when the load it waited for has ended. `at`:
+    // the page time the strike was made, when its input tells it.
+    async hit(bell, velocity = 1, at = undefined) {
       const strike = liveStrike(bell, velocity);
       if (!strike) return;
+      if (at !== undefined) strike.at = at;
       if (ready()) {
         play(strike);
         return;

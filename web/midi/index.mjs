@@ -28,7 +28,7 @@ export function createMidi({ s, persist, hit, message, render, scope = globalThi
     nextBell();
   }
 
-  function receive({ data }) {
+  function receive({ data, timeStamp }) {
     const note = noteOn(data);
     if (!note) return;
     if (learning) {
@@ -36,7 +36,7 @@ export function createMidi({ s, persist, hit, message, render, scope = globalThi
       return;
     }
     const bell = bellOfNote(s.midiMap, order(), note.note);
-    if (bell !== undefined) hit(bell, note.velocity);
+    if (bell !== undefined) hit(bell, note.velocity, timeStamp);
   }
 
   function listenToInputs() {

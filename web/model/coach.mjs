@@ -107,6 +107,22 @@ export function sessionSummary(judgements) {
 
 export const HISTORY_LIMIT = 50;
 
+const isShare = (value) => typeof value === 'number' && value >= 0 && value <= 1;
+const usableEntry = (entry) => typeof entry === 'object' && entry !== null && Number.isFinite(entry.at) && isShare(entry.onTimeShare)
+  && Number.isFinite(entry.meanOffsetMs) && Number.isFinite(entry.spreadMs);
+
+// A stored history as it may be used: the usable entries of each list, the last
+// HISTORY_LIMIT of them; anything else is no history.
+export function checkedHistory(history) {
+  if (Object.prototype.toString.call(history) !== '[object Object]') return {};
+  const kept = {};
+  for (const [key, entries] of Object.entries(history)) {
+    const usable = Array.isArray(entries) ? entries.filter(usableEntry).slice(-HISTORY_LIMIT) : [];
+    if (usable.length) Object.defineProperty(kept, key, { value: usable, writable: true, enumerable: true, configurable: true });
+  }
+  return kept;
+}
+
 // `history` { key: [entries] } with `entry` added under `key` (a pattern or a piece), keeping
 // the last HISTORY_LIMIT sessions of each.
 export function withSession(history, key, entry) {

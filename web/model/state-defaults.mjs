@@ -15,6 +15,9 @@ export const TITLE_LIMIT = 140;
 export const MOVEMENTS = Object.freeze(['photo', 'drawn', 'schema']);
 export const NOTATIONS = Object.freeze(['lines', 'music']);
 export const VISUAL_DELAY = Object.freeze({ min: 0, max: 250, fallback: 16 });
+// The calibrated delay from a strike to its sound at the ear, and the coach's window on time.
+export const STRIKE_LATENCY = Object.freeze({ min: 0, max: 500, fallback: 0 });
+export const ON_TIME_WINDOW = Object.freeze({ min: 5, max: 100, fallback: 30 });
 
 export function defaultConfig() {
   return {
@@ -52,5 +55,10 @@ export function defaultState() {
     tempoPreferences: {},
     bellSets: [],
     midiMap: null,
+    strikeLatencyMs: STRIKE_LATENCY.fallback,
+    coachToleranceMs: ON_TIME_WINDOW.fallback,
+    countIn: false,
+    click: false,
+    coachHistory: {},
   };
 }

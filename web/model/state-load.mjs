@@ -2,10 +2,11 @@
 // the one-time migrations, in a fixed order. Pure: text in, a mended state out.
 import { checkedOrder, distributeBells, GROUP_IDS, groupCounts, isDistribution } from '../bell-groups.mjs';
 import { checkedPitchOverrides } from './bell-pitch.mjs';
+import { checkedHistory } from './coach.mjs';
 import { checkedMidiMap } from './midi.mjs';
 import { checkedSlots } from './sound-set.mjs';
 import {
-  defaultConfig, defaultState, DEFAULT_TITLE, MOVEMENTS, NOTATIONS, TRAINING_TEMPO, VISUAL_DELAY,
+  defaultConfig, defaultState, DEFAULT_TITLE, MOVEMENTS, NOTATIONS, ON_TIME_WINDOW, STRIKE_LATENCY, TRAINING_TEMPO, VISUAL_DELAY,
 } from './state-defaults.mjs';
 import { validate } from './take.mjs';
 import { audibleTempo, tempoState, validTempo } from '../tempo.mjs';
@@ -68,10 +69,10 @@ function activateTrainingTempo(state) {
 const oneOf = (value, allowed, fallback) => (allowed.includes(value) ? value : fallback);
 const perGroup = (value, allowed) => GROUP_IDS.map((g) => (Array.isArray(value) ? oneOf(value[g], allowed, null) : null));
 
-export function visualDelay(value) {
-  if (typeof value !== 'number' || !Number.isFinite(value)) return VISUAL_DELAY.fallback;
-  return Math.min(VISUAL_DELAY.max, Math.max(VISUAL_DELAY.min, Math.round(value)));
-}
+// A finite number rounded into the range, anything else its fallback.
+const wholeIn = (value, { min, max, fallback }) => (typeof value === 'number' && Number.isFinite(value) ? Math.min(max, Math.max(min, Math.round(value))) : fallback);
+
+export const visualDelay = (value) => wholeIn(value, VISUAL_DELAY);
 
 export function startupState(text) {
   const stored = text == null ? null : parseStored(text);
@@ -109,6 +110,11 @@ export function startupState(text) {
   if (typeof s.setName !== 'string') delete s.setName;
   if (s.pitchOverrides !== undefined) s.pitchOverrides = checkedPitchOverrides(s.pitchOverrides);
   s.midiMap = checkedMidiMap(s.midiMap);
+  s.strikeLatencyMs = wholeIn(s.strikeLatencyMs, STRIKE_LATENCY);
+  s.coachToleranceMs = wholeIn(s.coachToleranceMs, ON_TIME_WINDOW);
+  s.countIn = s.countIn === true;
+  s.click = s.click === true;
+  s.coachHistory = checkedHistory(s.coachHistory);
 
   // 6. One-time teaching defaults; later choices of the user stand.
   if (!s.teachingDefaults311) {

@@ -4,7 +4,8 @@ import { VIEW_BOXES, viewChecked } from '../shell/view-options.mjs';
 
 const checked = (on) => (on ? trusted(' checked') : '');
 
-export function extraSettings({ stereo, view, visualDelayMs }) {
+// `coach`: the coach's options, drawn by the coach.
+export function extraSettings({ stereo, view, visualDelayMs, coach }) {
   return html`<details class="settings-block" data-section="settings">
     <summary>Дополнительные настройки</summary>
     <div class="settings-grid">
@@ -15,6 +16,7 @@ export function extraSettings({ stereo, view, visualDelayMs }) {
         <input type="number" id="visualDelay" min="0" max="250" step="1" value="${visualDelayMs}">
       </label>
       <p class="help-line">Увеличьте значение, если курсор проходит ноту раньше звука. По умолчанию — 16 мс. Темп и ритм звона не меняются.</p>
+      ${coach}
     </div>
   </details>`;
 }

@@ -19,8 +19,8 @@ const percent = (volume) => Math.round(volume * 100);
 
 // `pages`: the page model; `views`: notation and technique choices; `parts`: what other
 // features put on a card: `technique(g)`, `patternControls(g)`, `changeNow(g)` markup,
-// `shownPattern(g)`, the pattern record the card shows, and `editState()`, { editing,
-// selected } of the editor; `music`: the staff's `pitchOf(bell)` and `glyphs()`.
+// `shownPattern(g)`, the pattern record the card shows, `editState()`, { editing,
+// selected } of the editor, and `playAlong(g)`, the switch of the student's own group; `music`: the staff's `pitchOf(bell)` and `glyphs()`.
 export function createGroupCards({ s, playback, pages, views, parts, music }) {
   const geometries = [null, null, null];
   const preview = () => s.page === 'training';
@@ -92,6 +92,7 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
         </div>
         <div class="card-main">
           ${aboveScore(g)}
+          ${parts.playAlong(g)}
           <div class="card-score" data-score-group="${g}">${scoreMarkup(g)}</div>
           <p class="card-bells">${bellsLine(g)}</p>
           <div class="card-tools">

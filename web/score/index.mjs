@@ -126,6 +126,7 @@ export function createScore({ s, persist, session, playback, parts, music }) {
     afterRender,
     followPlayback: cursor.follow,
     markSounding: cursor.markSounding,
+    markStrike: cursor.mark,
     forgetPageStarts: cursor.forgetPageStarts,
     revealScores,
     register,

@@ -169,8 +169,13 @@ export function lineScoreGeometry(score, layoutWidth = 800) {
 }
 
 // The cursor's left edge at a position on the score's page.
+// Where a position stands on a drawn score.
+export function positionX(geometry, position) {
+  return readMap(geometry.timeMap, position, BEAT, X);
+}
+
 export function cursorLeft(geometry, position) {
-  return readMap(geometry.timeMap, position, BEAT, X) - CURSOR_HALF;
+  return positionX(geometry, position) - CURSOR_HALF;
 }
 
 function noteMarkup(note, editing) {

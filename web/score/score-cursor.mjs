@@ -2,10 +2,15 @@
 // page turned when a position leaves its page, and the notes that sound lit.
 import { GROUP_IDS } from '../bell-groups.mjs';
 import { scorePageStart } from '../model/score-pages.mjs';
-import { cursorLeft } from './line-score.mjs';
+import { html, markupText } from '../shell/html.mjs';
+import { cursorLeft, positionX } from './line-score.mjs';
 
 // Notes light while a strike lies this close to their beat.
 const NOTE_MATCH_BEATS = 0.003;
+const MARK_RADIUS = 4;
+const MARK_LABEL_RISE = 7;
+const MARK_ABOVE_LINE = 8;
+const SVG_NS = 'http://www.w3.org/2000/svg';
 
 // `cards`: the group cards with the geometry of each drawn score; `pages`: the page model;
 // `turnPages()` redraws the scores on their new pages.
@@ -54,5 +59,21 @@ export function createScoreCursor({ cards, pages, turnPages }) {
     }
   }
 
-  return { follow, markSounding, forgetPageStarts: () => { lastPageStarts = null; } };
+  // A mark at `position` of group g's score, when its page shows it: a dot of the class
+  // `kind` just above the line of `voice` (above the lines when it has none), with `label`
+  // over it. A redrawn score has none.
+  function mark(g, position, kind, label, voice) {
+    const geometry = cards.geometryOf(g);
+    const score = document.getElementById(`score${g}`);
+    if (!geometry || !score || !(position >= geometry.start && position < geometry.start + geometry.span)) return;
+    const x = positionX(geometry, position);
+    const line = geometry.lines?.find((candidate) => candidate.label === voice);
+    const y = line ? line.y - MARK_ABOVE_LINE : geometry.top ?? 0;
+    const group = document.createElementNS(SVG_NS, 'g');
+    group.setAttribute('class', `strike-mark ${kind}`);
+    group.innerHTML = markupText(html`<circle cx="${x}" cy="${y}" r="${MARK_RADIUS}"/><text x="${x}" y="${y - MARK_LABEL_RISE}" text-anchor="middle">${label}</text>`);
+    score.append(group);
+  }
+
+  return { follow, markSounding, mark, forgetPageStarts: () => { lastPageStarts = null; } };
 }

@@ -12,9 +12,9 @@ export { distributionControl } from './distribution-picker.mjs';
 
 // `reconcilePatterns()` re-fits the training selection to new group sizes; `closeTake()`
 // returns from a loaded take to the training patterns; `render()` redraws the page;
-// `soundsChanged()` is told after a bank has been chosen.
-export function createStage({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen, movementOf, reconcilePatterns, closeTake, render, soundsChanged = () => {} }) {
-  const live = createLiveStrikes({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen });
+// `soundsChanged()` is told after a bank has been chosen; `struck(strike)` of each live strike.
+export function createStage({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen, movementOf, reconcilePatterns, closeTake, render, soundsChanged = () => {}, struck }) {
+  const live = createLiveStrikes({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen, struck });
   const technique = createTechniqueView({ s, movementOf });
   const distribution = createDistribution({ s, transport, closeTake, reconcilePatterns, render });
 

@@ -6,21 +6,23 @@ import { typingInto } from '../shell/events.mjs';
 import { keyCommand } from './bell-keys.mjs';
 
 // `audio`: the audio host; `sounds`: the sound loader; `transport`: the transport actions;
-// `clearVisuals()` darkens what is lit; `dialogIsOpen()`.
-export function createLiveStrikes({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen }) {
+// `clearVisuals()` darkens what is lit; `dialogIsOpen()`; `struck(strike)` hears of each
+// strike as it sounds.
+export function createLiveStrikes({ s, playback, audio, sounds, work, transport, clearVisuals, dialogIsOpen, struck = () => {} }) {
   const strikes = strikeQueue({
     ready: sounds.soundsLoaded,
     play(strike) {
       // A strike comes from the user, which lets a suspended context start.
       void audio.context?.resume();
       audio.send({ type: 'hit', ...strike });
+      struck(strike);
     },
     loadUnderWay: sounds.loadUnderWay,
     load: sounds.loadCurrent,
     work,
   });
 
-  const hit = (bell, velocity = 1) => strikes.hit(bell, velocity);
+  const hit = (bell, velocity = 1, at = undefined) => strikes.hit(bell, velocity, at);
 
   function keyDown(event) {
     const command = keyCommand(event, {
@@ -32,7 +34,7 @@ export function createLiveStrikes({ s, playback, audio, sounds, work, transport,
     if (!command) return;
     event.preventDefault();
     if (command.type === 'hit') {
-      hit(command.bell);
+      hit(command.bell, 1, event.timeStamp);
     } else if (command.type === 'playPause') {
       transport.togglePlay();
     } else if (playback.recording) {

@@ -16,8 +16,9 @@ const composition = (take) => ({ events: take.events, length: take.length });
 // `audio`: the audio host; `loadSounds()` loads the current sounds into the mixer;
 // `patterns`: the selected pattern records and the randomizer's command; `frame`: the visual
 // frame; `score`: the page span, the page starts it follows and the scores to show at a start;
-// `redraw`: the page, the group cards and the transport bar.
-export function createTransport({ s, persist, session, playback, audio, work, loadSounds, patterns, frame, score, redraw }) {
+// `redraw`: the page, the group cards and the transport bar; `startCommands()`: what the
+// mixer is told right before a start (the click and the count-in).
+export function createTransport({ s, persist, session, playback, audio, work, loadSounds, patterns, frame, score, redraw, startCommands = () => [] }) {
   const sendConfig = () => audio.send(configCommand(s.config));
 
   function start() {
@@ -29,6 +30,7 @@ export function createTransport({ s, persist, session, playback, audio, work, lo
       patterns.selectedRecords().forEach((pattern, group) => audio.send({ type: 'pattern', group, pattern }));
       sendConfig();
       audio.send(patterns.randomCommand());
+      startCommands().forEach(audio.send);
       audio.send({ type: 'start', take: take ? composition(take) : null, beat: playback.beat });
       playback.playing = true;
       playback.paused = false;

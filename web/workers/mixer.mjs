@@ -19,7 +19,7 @@
 // 0; elsewhere the mixer leaves the entry out or refuses), optional fields may be absent,
 // pattern ids of any kind are passed to the engine as numbers and given back as they came.
 
-const COMMANDS = ['samples', 'config', 'arrangement', 'pattern', 'random', 'randomNow', 'start', 'seek', 'pause', 'stop', 'hit', 'record', 'finishRecord'];
+const COMMANDS = ['samples', 'config', 'arrangement', 'pattern', 'random', 'randomNow', 'start', 'seek', 'pause', 'stop', 'hit', 'record', 'finishRecord', 'click', 'countIn'];
 const COMMAND_KINDS = new Map(COMMANDS.map((type, kind) => [type, kind]));
 // A report's type is its number in the report record.
 const REPORTS = ['state', 'strike', 'randomized', 'ended', 'recorded'];
@@ -216,6 +216,12 @@ export class Mixer {
         break;
       case 'record':
         out.push(num(c.recordId));
+        break;
+      case 'click':
+        out.push(flag(c.enabled));
+        break;
+      case 'countIn':
+        out.push(num(c.beats));
         break;
       default: // pause, stop, finishRecord carry nothing
     }

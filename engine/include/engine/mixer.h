@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/bell_model.h"
+#include "engine/metronome.h"
 #include "engine/mixer_defaults.h"
 #include "engine/mixer_records.h"
 #include "engine/mixer_transport.h"
@@ -59,6 +60,10 @@ class Mixer {
   void hit(int bell, double velocity);
   void record(double recordId);
   void finishRecord();
+  // A quiet click on every whole beat while the clock runs.
+  void setClick(bool on) { metronome_.setClicking(on); }
+  // The next start waits this many beats (0..Metronome::kMaxCountInBeats), clicking each.
+  void countIn(int beats) { metronome_.armCountIn(beats); }
   // Stops the clock and the scheduling without releasing the sounding voices: an export's
   // ring-out.
   void halt() { transport_.setPlaying(false); }
@@ -73,6 +78,7 @@ class Mixer {
 
   double beat() const { return transport_.beat(); }
   bool playing() const { return transport_.playing(); }
+  bool countingIn() const { return metronome_.countingIn(); }
   bool recording() const { return recorder_.recording(); }
   int64_t patternRevision() const { return slots_.revision(); }
   const VoiceBank& voices() const { return voices_; }
@@ -94,7 +100,7 @@ class Mixer {
   void renderChunk(std::span<float> left, std::span<float> right, int64_t firstFrame);
   void schedule();
   void scheduleTake();
-  void schedulePatterns();
+  void schedulePatterns(std::optional<int64_t> sixteenth);
   void strike(int bell, double velocity, bool manual);
 
   double rate_;
@@ -115,6 +121,7 @@ class Mixer {
   Recorder recorder_;
   VoiceBank voices_;
   OutputStage output_;
+  Metronome metronome_;
 
   bool rendering_ = false;
   int chunkFrame_ = 0;  // frame of the chunk being scheduled

@@ -3,7 +3,7 @@
 // once, here: a command whose own fields are unusable is refused whole (a Refusal, and
 // nothing changes); an entry of its lists or configuration that may not enter is left
 // out, with a line to the sink's log, and the rest is applied. Commands that carry nothing
-// to decode (samples, seek, pause, stop, finishRecord) go to the mixer directly.
+// to decode (samples, seek, pause, stop, finishRecord, click) go to the mixer directly.
 
 #include <optional>
 #include <vector>
@@ -26,6 +26,7 @@ class MixerInbox {
   Refusal start(const std::optional<TakeMessage>& take, double beat);
   Refusal hit(double bell, double velocity);
   Refusal record(double recordId);
+  Refusal countIn(double beats);
 
  private:
   void log(const Dropped& dropped);
