@@ -5,6 +5,7 @@ import { createAudioHost, createSoundLoader } from './audio/index.mjs';
 import { createEditing } from './editing/index.mjs';
 import { createExport } from './export/index.mjs';
 import { createHarmony } from './harmony/index.mjs';
+import { createLessons } from './lessons/index.mjs';
 import { createMidi } from './midi/index.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
@@ -95,6 +96,7 @@ const transport = createTransport({
   frame,
   score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts(), revealScores: () => score.revealScores() },
   redraw,
+  started: () => lessons.bellsStarted(),
 });
 const training = createTraining({
   s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds: sounds.loadCurrent, transport, tempo, redraw,
@@ -158,10 +160,16 @@ const repertoire = createRepertoire({
   score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts() },
   leaveEditing: () => editing.reset(),
 });
+const lessons = createLessons({
+  s, persist, data, message, dialog,
+  stopBells: () => transport.stop(),
+  render: redraw.page,
+  goToPage: (page) => renderer.goToPage(page),
+});
 const renderer = createPageRenderer({
   s,
   session,
-  pages: pageTable({ s, session, playback, score, training, editing, repertoire, midi }),
+  pages: pageTable({ s, session, playback, data, score, training, editing, repertoire, midi, lessons }),
   afterRender() {
     score.afterRender();
     bar.updateTransport();
@@ -182,6 +190,7 @@ editing.register({ events, actions });
 ownSounds.register({ events, actions });
 midi.register({ actions });
 repertoire.register({ events, actions });
+lessons.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -213,4 +222,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, lessons, actions, work, message, dialog, closeDialog };

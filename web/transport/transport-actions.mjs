@@ -16,8 +16,9 @@ const composition = (take) => ({ events: take.events, length: take.length });
 // `audio`: the audio host; `loadSounds()` loads the current sounds into the mixer;
 // `patterns`: the selected pattern records and the randomizer's command; `frame`: the visual
 // frame; `score`: the page span, the page starts it follows and the scores to show at a start;
-// `redraw`: the page, the group cards and the transport bar.
-export function createTransport({ s, persist, session, playback, audio, work, loadSounds, patterns, frame, score, redraw }) {
+// `redraw`: the page, the group cards and the transport bar; `started()`: told when the bells
+// start, before the page is drawn.
+export function createTransport({ s, persist, session, playback, audio, work, loadSounds, patterns, frame, score, redraw, started }) {
   const sendConfig = () => audio.send(configCommand(s.config));
 
   function start() {
@@ -34,6 +35,7 @@ export function createTransport({ s, persist, session, playback, audio, work, lo
       playback.paused = false;
       playback.pageBeat = pageOf(playback.beat, score.span());
       score.forgetPageStarts();
+      started();
       redraw.page();
       score.revealScores();
     });
