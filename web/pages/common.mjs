@@ -18,15 +18,6 @@ export function studyLinks() {
   </div>`;
 }
 
-// Drawn only for a narration that ships with a reader's name.
-export function narrationPlayer(id, reader) {
-  if (!reader) return '';
-  return html`<figure class="narration">
-    <figcaption>${id === 'programma' ? 'Работа с программой' : 'Аудиоурок'}<br>Текст читает <span data-original>${reader}</span></figcaption>
-    <audio controls preload="metadata" src="${`/audio/${id}.mp3`}"></audio>
-  </figure>`;
-}
-
 export function articleCard(a) {
   return html`<article class="article-card panel">
     ${a.author ? html`<p class="eyebrow">${a.author}</p>` : ''}

@@ -5,7 +5,7 @@ import { scoreButton } from '../shell/score-link.mjs';
 import { LESSONS, lessonIndex } from '../model/lessons.mjs';
 import { embedAddress, MEDIA_CATEGORIES, watchAddress } from '../model/media.mjs';
 import { LESSON_TEXTS, WORK_GUIDE } from './lesson-texts.mjs';
-import { narrationPlayer, pageHead, paragraphs, studyLinks } from './common.mjs';
+import { pageHead, paragraphs, studyLinks } from './common.mjs';
 
 const PLAYER_PERMISSIONS = 'accelerometer; autoplay; encrypted-media; gyroscope; picture-in-picture; fullscreen';
 
@@ -74,12 +74,11 @@ export function learningPage({ media, category, query, video, list }) {
 // `lesson`: the state's lesson id; `takeLoaded`: whether a take is loaded.
 export function lessonPage({ lesson, takeLoaded }) {
   const index = lessonIndex(lesson);
-  const { id, title } = LESSONS[index];
-  const { frames, paragraphs: texts, reader } = LESSON_TEXTS[index];
+  const { title } = LESSONS[index];
+  const { frames, paragraphs: texts } = LESSON_TEXTS[index];
   return html`<section class="page lesson-page">
     <div class="page-actions"><button type="button" class="back-button" data-page="lessons">К обучению</button></div>
     ${pageHead({ title })}
-    ${narrationPlayer(id, reader)}
     <div class="lesson-figures">
       ${frames.map(([frame, caption], i) => html`<figure class="lesson-figure">
         <img src="${`/photos/${frame}.png`}" alt="${`Положение ${i + 1}`}" width="480" height="320" loading="lazy">
