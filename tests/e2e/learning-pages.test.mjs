@@ -174,6 +174,11 @@ test('the video list: tabs with counts, a search over every category, the player
   await page.click('text=Открыть в приложении');
   assert.equal(await page.locator('.video-player figcaption strong').textContent(), 'Ваше видео');
   assert.equal(await page.locator(PLAYER).getAttribute('title'), 'Видео');
+  // The bells and the video do not sound together: starting the bells closes the player.
+  await page.click('#play');
+  await page.waitForFunction(() => window.testApp.playback.playing);
+  assert.equal(await page.locator(PLAYER).count(), 0);
+  await page.click('#stopPlayback');
   assert.deepEqual(errors, []);
   await close();
 });
