@@ -6,6 +6,7 @@ import { createCoach } from './coach/index.mjs';
 import { createEditing } from './editing/index.mjs';
 import { createExport } from './export/index.mjs';
 import { createHarmony } from './harmony/index.mjs';
+import { createLessons } from './lessons/index.mjs';
 import { createMidi } from './midi/index.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
@@ -100,6 +101,7 @@ const transport = createTransport({
   score: { span: () => score.pages.span(), forgetPageStarts: () => score.forgetPageStarts(), revealScores: () => score.revealScores() },
   redraw,
   startCommands: () => coach.startCommands(),
+  started: () => lessons.bellsStarted(),
 });
 const training = createTraining({
   s, persist, session, playback, data, audio, work, isBusy, dialog, closeDialog, loadSounds: sounds.loadCurrent, transport, tempo, redraw,
@@ -176,10 +178,16 @@ const transcription = createTranscription({
   startEditing: () => editing.begin(),
   samplesChanged: ownSounds.samplesChanged,
 });
+const lessons = createLessons({
+  s, persist, data, message, dialog,
+  stopBells: () => transport.stop(),
+  render: redraw.page,
+  goToPage: (page) => renderer.goToPage(page),
+});
 const renderer = createPageRenderer({
   s,
   session,
-  pages: pageTable({ s, session, playback, score, training, editing, repertoire, midi, coach }),
+  pages: pageTable({ s, session, playback, data, score, training, editing, repertoire, midi, coach, lessons }),
   afterRender() {
     score.afterRender();
     bar.updateTransport();
@@ -202,6 +210,7 @@ midi.register({ actions });
 coach.register({ events, actions });
 repertoire.register({ events, actions });
 transcription.register({ events, actions });
+lessons.register({ events, actions });
 
 startHeartbeat();
 document.getElementById('language').innerHTML = markupText(languageOptions());
@@ -235,4 +244,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, transcription, coach, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, transcription, coach, lessons, actions, work, message, dialog, closeDialog };

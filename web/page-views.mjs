@@ -2,11 +2,14 @@
 import { countLabel, groupCounts } from './bell-groups.mjs';
 import { shownTitle } from './model/state-defaults.mjs';
 import { displayedTake } from './model/session.mjs';
+import { POET } from './lessons/index.mjs';
 import { isUnsure } from './model/take.mjs';
+import { selfContainedEdition } from './shell/host.mjs';
 import { aboutPage, historyPage } from './pages/about.mjs';
 import { bellsPage } from './pages/bells.mjs';
 import { factoryPage } from './pages/factory.mjs';
-import { helpPage, learningPage, lessonPage, workPage } from './pages/learning.mjs';
+import { helpPage } from './pages/help.mjs';
+import { learningPage, lessonPage, workPage } from './pages/learning.mjs';
 import { poemsPage } from './pages/poems.mjs';
 import { repertoirePage } from './pages/repertoire.mjs';
 import { scorePage } from './pages/score.mjs';
@@ -14,10 +17,10 @@ import { takesPage } from './pages/takes.mjs';
 import { mySetBlock, soundCards } from './sounds/index.mjs';
 import { bankPicker, bellStage, distributionControl } from './stage/index.mjs';
 
-// `score`, `training`, `editing` and `repertoire`: the features that draw or give the values
-// of the pages' blocks; `midi` draws its block of the bells page and the notes on the stage;
-// `coach` its options.
-export function pageTable({ s, session, playback, score, training, editing, repertoire, midi, coach }) {
+// `score`, `training`, `editing`, `repertoire` and `lessons`: the features that draw or give
+// the values of the pages' blocks; `midi` draws its block of the bells page and the notes on
+// the stage; `coach` its options; `data`: the loaded data files.
+export function pageTable({ s, session, playback, data, score, training, editing, repertoire, midi, coach, lessons }) {
   const takeLoaded = () => Boolean(session.take);
   const stage = (bellsPage) => bellStage(s, { bellsPage, takeLoaded: takeLoaded(), recording: playback.recording, midi: midi.stageMarks() });
   const counts = () => countLabel(groupCounts(s.config.assign));
@@ -75,13 +78,15 @@ export function pageTable({ s, session, playback, score, training, editing, repe
       return repertoirePage({ mode, prepared, study, distribution: distributionControl(s) });
     },
     takes: () => takesPage({ title: s.title, loadedName: session.take ? String(session.take.name ?? '') : null, saved: s.saved, presets: s.presets }),
-    lessons: learningPage,
+    lessons: () => learningPage({
+      media: data.media, category: lessons.category(), query: s.mediaQuery, video: lessons.chosenVideo(), list: lessons.mediaList(),
+    }),
     lesson: () => lessonPage({ lesson: s.lesson, takeLoaded: takeLoaded() }),
     history: historyPage,
-    help: helpPage,
+    help: () => helpPage({ selfContained: selfContainedEdition() }),
     work: () => workPage({ takeLoaded: takeLoaded() }),
-    poems: poemsPage,
+    poems: () => poemsPage({ poems: data.poems, poet: POET }),
     factory: factoryPage,
-    about: aboutPage,
+    about: () => aboutPage({ articles: data.articles, selfContained: selfContainedEdition() }),
   };
 }

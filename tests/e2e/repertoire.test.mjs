@@ -70,8 +70,15 @@ test('a damaged entry is left out with a message; the others are offered', async
     await goToRepertoire(page);
     assert.deepEqual(await page.locator('.piece-number').allTextContents(), ['01', '02', '03']);
     assert.equal(await page.locator('[data-action="userSoundRow"]').getAttribute('aria-pressed'), 'true');
-    // The chimes article comes with the learning pages; until then its button says it cannot open.
-    await page.click('[aria-label="Об Архангельских курантах: статья и ноты"]');
+    // The chimes article opens in its dialog; one that cannot be fetched says so.
+    const info = '[aria-label="Об Архангельских курантах: статья и ноты"]';
+    await page.click(info);
+    await page.waitForFunction(() => document.getElementById('dialog').open);
+    assert.match(await page.locator('#dialog').getAttribute('class'), /kuranty-dialog/);
+    assert.equal(await page.locator('#dialogBody article h2').textContent(), 'В духе архангельских курантов');
+    await page.click('#dialogClose');
+    await page.route('**/articles/arkhangelskie-kuranty.html', (route) => route.fulfill({ status: 404, body: '' }));
+    await page.click(info);
     await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('Не удалось открыть статью'));
     assert.equal(await page.locator('#message').textContent(), 'Не удалось открыть статью. Сохраните программу для работы офлайн.');
     assert.deepEqual(errors.filter((error) => !error.includes('arkhangelskie-kuranty.html')), []);

@@ -1,5 +1,6 @@
 // Blocks that several pages share.
 import { html } from '../shell/html.mjs';
+import { LESSONS } from '../model/lessons.mjs';
 
 export function pageHead({ eyebrow = '', title, lead = '' }) {
   return html`<header class="page-head">
@@ -9,16 +10,21 @@ export function pageHead({ eyebrow = '', title, lead = '' }) {
   </header>`;
 }
 
-export const LESSONS = Object.freeze([
-  ['malye', 'Урок 1 (малые колокола)'],
-  ['srednie', 'Урок 2 (средние колокола)'],
-  ['bolshie', 'Урок 3 (большие колокола)'],
-]);
-
 export function studyLinks() {
   return html`<div class="study-links">
     <button type="button" class="chip" data-page="help">Помощь</button>
     <button type="button" class="chip" data-page="work">Работа с программой</button>
-    ${LESSONS.map(([id, title]) => html`<button type="button" class="chip" data-narration="${id}">${title}</button>`)}
+    ${LESSONS.map(({ id, title }) => html`<button type="button" class="chip" data-narration="${id}">${title}</button>`)}
   </div>`;
 }
+
+export function articleCard(a) {
+  return html`<article class="article-card panel">
+    ${a.author ? html`<p class="eyebrow">${a.author}</p>` : ''}
+    <h3>${a.title}</h3>
+    <p>${a.description}</p>
+    <button type="button" class="chip" data-article="${a.id}">Читать</button>
+  </article>`;
+}
+
+export const paragraphs = (texts) => texts.map((text) => html`<p>${text}</p>`);

@@ -6,6 +6,7 @@ import { checkedOrder, GROUP_IDS, groups, groupVoices, roles } from '../bell-gro
 import { html, markupText, options } from '../shell/html.mjs';
 import { icon } from '../shell/icons.mjs';
 import { localize } from '../shell/localization.mjs';
+import { LESSONS } from '../model/lessons.mjs';
 import { bellLabel, currentWeights } from '../model/sound-set.mjs';
 import { patternCardEvents, scorePlace, takeCardEvents } from './card-events.mjs';
 import { lineScoreGeometry, lineScoreSVG } from './line-score.mjs';
@@ -87,7 +88,7 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
       </header>
       <div class="card-body">
         <div class="card-technique">
-          ${parts.technique(g)}
+          <button type="button" class="technique-link" data-narration="${LESSONS[g].id}" title="${LESSONS[g].title}" aria-label="${LESSONS[g].title}">${parts.technique(g)}</button>
           <select class="movement-picker" data-group-movement="${g}" aria-label="${`Движения: ${name}`}">${options(MOVEMENT_OPTIONS, views.movementOf(g))}</select>
         </div>
         <div class="card-main">

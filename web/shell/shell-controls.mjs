@@ -1,5 +1,5 @@
 // What the fixed frame's own controls do: navigation, page history, zoom, the view options,
-// page links, the lesson buttons and F1.
+// page links and F1.
 import { updateNavigation } from './navigation.mjs';
 import { applyView } from './view-options.mjs';
 
@@ -13,15 +13,6 @@ export function registerShellControls({ events, actions, s, persist, renderer })
   });
   events.onClick('page', (element, page) => renderer.goToPage(page));
   events.onClick('action', (element, name) => actions.run(name, element));
-  events.onClick('narration', (element, id) => {
-    if (id === 'programma') {
-      renderer.goToPage('work');
-    } else {
-      s.lesson = id;
-      renderer.goToPage('lesson');
-    }
-    window.scrollTo({ top: 0, behavior: 'smooth' });
-  });
   events.onChange((element) => 'view' in element.dataset, (element) => {
     s.view[element.dataset.view] = element.checked;
     persist();

@@ -17,8 +17,9 @@ const composition = (take) => ({ events: take.events, length: take.length });
 // `patterns`: the selected pattern records and the randomizer's command; `frame`: the visual
 // frame; `score`: the page span, the page starts it follows and the scores to show at a start;
 // `redraw`: the page, the group cards and the transport bar; `startCommands()`: what the
-// mixer is told right before a start (the click and the count-in).
-export function createTransport({ s, persist, session, playback, audio, work, loadSounds, patterns, frame, score, redraw, startCommands = () => [] }) {
+// mixer is told right before a start (the click and the count-in); `started()`: told when the
+// bells start, before the page is drawn.
+export function createTransport({ s, persist, session, playback, audio, work, loadSounds, patterns, frame, score, redraw, startCommands = () => [], started }) {
   const sendConfig = () => audio.send(configCommand(s.config));
 
   function start() {
@@ -36,6 +37,7 @@ export function createTransport({ s, persist, session, playback, audio, work, lo
       playback.paused = false;
       playback.pageBeat = pageOf(playback.beat, score.span());
       score.forgetPageStarts();
+      started();
       redraw.page();
       score.revealScores();
     });
