@@ -62,15 +62,15 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
     return bells.map((bell, i) => `№ ${i + 1} — ${bellLabel(s.soundSlots, bell)}`).join(' · ');
   }
 
-  // The edit button stands here rather than among the tools below the score, whose row has
-  // no room left for it on three cards side by side.
+  // The edit button and the switch of the student's own group stand here rather than among
+  // the tools below the score, whose row has no room left for them on three cards side by side.
   function aboveScore(g) {
     const { editing } = parts.editState();
     const about = pages.displayedTake()
       ? html`<p class="card-count">${groupBells(g).length} колоколов${editing ? ' · нажмите на ноту или линию' : ''}</p>`
       : parts.patternControls(g);
-    if (preview()) return about;
-    return html`<div class="card-above">${about}<button type="button" class="edit-toggle" data-action="edit" aria-pressed="${editing}">${editing ? '✓ Готово' : '✎ Править'}</button></div>`;
+    if (preview()) return html`${about}${parts.playAlong(g)}`;
+    return html`<div class="card-above">${about}<div class="card-above-actions"><button type="button" class="edit-toggle" data-action="edit" aria-pressed="${editing}">${editing ? '✓ Готово' : '✎ Править'}</button>${parts.playAlong(g)}</div></div>`;
   }
 
   function groupCard(g) {
@@ -93,7 +93,6 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
         </div>
         <div class="card-main">
           ${aboveScore(g)}
-          ${parts.playAlong(g)}
           <div class="card-score" data-score-group="${g}">${scoreMarkup(g)}</div>
           <p class="card-bells">${bellsLine(g)}</p>
           <div class="card-tools">
