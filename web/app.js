@@ -23,7 +23,7 @@ import { listenToFrame } from './shell/frame-listeners.mjs';
 import { startHeartbeat } from './shell/host.mjs';
 import { markupText } from './shell/html.mjs';
 import { drawFrameIcons } from './shell/icons.mjs';
-import { languageOptions } from './shell/localization.mjs';
+import { setUpLanguage } from './shell/language-picker.mjs';
 import { message } from './shell/message.mjs';
 import { createPageRenderer } from './shell/page-renderer.mjs';
 import { createPrinting } from './print/index.mjs';
@@ -213,7 +213,7 @@ transcription.register({ events, actions });
 lessons.register({ events, actions });
 
 startHeartbeat();
-document.getElementById('language').innerHTML = markupText(languageOptions());
+setUpLanguage({ persist, render: redraw.page });
 drawFrameIcons();
 disableComing();
 setUpDialog();

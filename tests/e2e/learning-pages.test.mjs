@@ -110,7 +110,7 @@ test('an article and a poem open in the dialog and close again', async () => {
   const title = await card.locator('h3').textContent();
   await card.locator('[data-article]').click();
   assert.ok(await page.locator('#dialog').evaluate((box) => box.open));
-  assert.equal(await page.locator('#dialog').getAttribute('aria-label'), title);
+  assert.equal(await page.getByRole('dialog', { name: title, exact: true }).count(), 1);
   assert.ok(await page.locator('#dialogBody .article-reader p').count() >= 2);
   // No source to name: neither the link nor the line about it.
   assert.equal(await page.locator('#dialogBody a').count(), 0);

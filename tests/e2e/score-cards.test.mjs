@@ -38,7 +38,7 @@ test('three cards, each with its switch and its volume slider', async () => {
   const { page, errors } = await openScorePage();
   assert.equal(await page.locator('.group-card').count(), 3);
   for (const name of NAMES) {
-    assert.equal(await page.getByRole('switch', { name: `Включить ${name.toLowerCase()}` }).isChecked(), true);
+    assert.equal(await page.getByRole('switch', { name: `Включить: ${name}` }).isChecked(), true);
     assert.equal(await page.getByRole('combobox', { name: `Вид партитуры: ${name}` }).inputValue(), 'lines');
   }
   assert.deepEqual(await page.locator('.card-volume output').allTextContents(), ['80%', '72%', '80%']);
@@ -54,12 +54,12 @@ test('three cards, each with its switch and its volume slider', async () => {
 test('a group switched off is dimmed, and stays off after a reload', async () => {
   const { page, errors } = await openScorePage();
   const middle = page.locator('.group-card.group-1');
-  await page.getByRole('switch', { name: 'Включить средние' }).click();
+  await page.getByRole('switch', { name: 'Включить: Средние' }).click();
   assert.match(await middle.getAttribute('class'), /\bmuted\b/);
   assert.equal(await page.evaluate(async () => (await import('/app.js')).app.s.config.enabled.join()), 'true,false,true');
 
   await reload(page);
-  assert.equal(await page.getByRole('switch', { name: 'Включить средние' }).isChecked(), false);
+  assert.equal(await page.getByRole('switch', { name: 'Включить: Средние' }).isChecked(), false);
   assert.match(await middle.getAttribute('class'), /\bmuted\b/);
   assert.doesNotMatch(await page.locator('.group-card.group-0').getAttribute('class'), /\bmuted\b/);
   assert.deepEqual(errors, []);

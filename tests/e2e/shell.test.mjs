@@ -137,7 +137,7 @@ test('work runs one task at a time and reports errors, also inside an open dialo
     const [{ app: { dialog } }, { html }] = await Promise.all([import('/app.js'), import('/shell/html.mjs')]);
     dialog(html`<h2>Проверка</h2><p>${'<b>не разметка</b>'}</p>`);
   });
-  assert.equal(await page.locator('#dialog').getAttribute('aria-label'), 'Проверка');
+  assert.equal(await page.getByRole('dialog', { name: 'Проверка', exact: true }).count(), 1);
   assert.equal(await page.locator('#dialogBody b').count(), 0);
   await page.evaluate(async () => {
     const { work } = (await import('/app.js')).app;
@@ -366,7 +366,7 @@ test('on a desktop a telephone link copies the number, or shows it when copying 
       assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '+1 000 000-00-00');
     } else {
       await page.waitForFunction(() => document.getElementById('dialog').open);
-      assert.equal(await page.locator('#dialog').getAttribute('aria-label'), 'Телефон');
+      assert.equal(await page.getByRole('dialog', { name: 'Телефон', exact: true }).count(), 1);
       assert.equal(await page.locator('#dialogBody [data-original]').textContent(), '+1 000 000-00-00');
     }
     await close();

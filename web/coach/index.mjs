@@ -99,7 +99,7 @@ export function createCoach({ s, persist, session, audio, patternRecord, transpo
     const bar = (beat) => Math.floor(beat / passage.meter) + 1;
     dialog(summaryDialog({
       summary,
-      bellName: (bell) => `№ ${bellsOf(s.config.assign[bell]).indexOf(bell) + 1} — ${bellLabel(s.soundSlots, bell)}`,
+      bellName: (bell) => `№ ${bellsOf(s.config.assign[bell]).indexOf(bell) + 1}: ${bellLabel(s.soundSlots, bell)}`,
       passage: passage && { fromBar: bar(passage.from), toBar: bar(passage.to) },
       history: s.coachHistory[finished.key],
       slowPercent: Math.round(SLOW_SHARE * 100),

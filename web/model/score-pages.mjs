@@ -47,6 +47,5 @@ export const isLastPage = (start, span, length) => start + span >= length;
 export function barLabelFor(start, span, meter, length) {
   const first = Math.floor(start / meter) + 1;
   const total = Math.ceil(length / meter);
-  const second = span >= meter * 2 && first + 1 <= total ? `–${first + 1}` : '';
-  return `Такты ${first}${second} из ${total}`;
+  return span >= meter * 2 && first + 1 <= total ? `Такты ${first}–${first + 1} из ${total}` : `Такты ${first} из ${total}`;
 }

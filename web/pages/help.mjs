@@ -1,5 +1,6 @@
 // The help page: the group help, the tempo note and the nine sections.
 import { html } from '../shell/html.mjs';
+import { localizedHelp } from '../shell/localization.mjs';
 import { GROUP_HELP, HELP_SECTIONS, SAVING_HOST, TEMPO_HELP } from './help-texts.mjs';
 import { pageHead, paragraphs, studyLinks } from './common.mjs';
 
@@ -10,23 +11,24 @@ export function groupHelp() {
   </section>`;
 }
 
-function helpSection({ title, figure, paragraphs: texts }, extra = '') {
+// `whole`: the section's text from a dictionary that brings help texts whole, or null.
+function helpSection({ title, figure, paragraphs: texts }, whole, extra = '') {
   return html`<section class="panel help-section">
     <h2>${title}</h2>
     ${figure ? html`<img class="help-figure" src="${figure.src}" alt="${figure.alt}" width="720" height="360">` : ''}
-    ${paragraphs(texts)}
-    ${extra}
+    ${whole ? html`<div data-original>${paragraphs(String(whole).split(/\n\s*\n/))}</div>` : html`${paragraphs(texts)}${extra}`}
   </section>`;
 }
 
 // `selfContained`: whether the page runs as the self-contained HTML edition.
 export function helpPage({ selfContained }) {
   const last = HELP_SECTIONS.length - 1;
+  const whole = localizedHelp();
   return html`<section class="page help-page">
     ${pageHead({ eyebrow: 'VELARIN', title: 'Помощь', lead: 'Краткая инструкция. Клавиша F1 открывает эту страницу.' })}
     ${studyLinks()}
     ${groupHelp()}
     <p class="tempo-help">${TEMPO_HELP}</p>
-    ${HELP_SECTIONS.map((section, i) => helpSection(section, i === last ? html`<p>${selfContained ? SAVING_HOST.selfContained : SAVING_HOST.installed}</p>` : ''))}
+    ${HELP_SECTIONS.map((section, i) => helpSection(section, whole?.[i], i === last ? html`<p>${selfContained ? SAVING_HOST.selfContained : SAVING_HOST.installed}</p>` : ''))}
   </section>`;
 }

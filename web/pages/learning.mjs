@@ -5,6 +5,7 @@ import { scoreButton } from '../shell/score-link.mjs';
 import { LESSONS, lessonIndex } from '../model/lessons.mjs';
 import { embedAddress, MEDIA_CATEGORIES, watchAddress } from '../model/media.mjs';
 import { LESSON_TEXTS, WORK_GUIDE } from './lesson-texts.mjs';
+import { localizedLesson } from '../shell/localization.mjs';
 import { pageHead, paragraphs, studyLinks } from './common.mjs';
 
 const PLAYER_PERMISSIONS = 'accelerometer; autoplay; encrypted-media; gyroscope; picture-in-picture; fullscreen';
@@ -76,6 +77,8 @@ export function lessonPage({ lesson, takeLoaded }) {
   const index = lessonIndex(lesson);
   const { title } = LESSONS[index];
   const { frames, paragraphs: texts } = LESSON_TEXTS[index];
+  // A dictionary may bring the lesson whole instead of paragraph by paragraph.
+  const wholeLesson = localizedLesson(index);
   return html`<section class="page lesson-page">
     <div class="page-actions"><button type="button" class="back-button" data-page="lessons">К обучению</button></div>
     ${pageHead({ title })}
@@ -85,7 +88,7 @@ export function lessonPage({ lesson, takeLoaded }) {
         <figcaption><strong>Положение ${i + 1}</strong> ${caption}</figcaption>
       </figure>`)}
     </div>
-    <div class="lesson-text">${paragraphs(texts)}</div>
+    <div class="lesson-text">${wholeLesson ? html`<div data-original>${paragraphs(wholeLesson)}</div>` : paragraphs(texts)}</div>
     <div class="page-actions">${scoreButton(takeLoaded)}</div>
   </section>`;
 }

@@ -59,7 +59,7 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
   function bellsLine(g) {
     const bells = groupBells(g);
     if (bells.length === 0) return 'Колокола не выбраны';
-    return bells.map((bell, i) => `№ ${i + 1} — ${bellLabel(s.soundSlots, bell)}`).join(' · ');
+    return bells.map((bell, i) => `№ ${i + 1}: ${bellLabel(s.soundSlots, bell)}`).join(' · ');
   }
 
   // The edit button and the switch of the student's own group stand here rather than among
@@ -82,7 +82,7 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
         <h2>${name}</h2>
         <span class="card-role">${roles[g]}</span>
         <label class="switch">
-          <input type="checkbox" role="switch" data-group-switch="${g}" aria-label="${`Включить ${name.toLowerCase()}`}"${on ? html` checked` : ''}>
+          <input type="checkbox" role="switch" data-group-switch="${g}" aria-label="${`Включить: ${name}`}"${on ? html` checked` : ''}>
           <span class="switch-track" aria-hidden="true"></span>
         </label>
       </header>

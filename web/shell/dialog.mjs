@@ -19,7 +19,14 @@ export function dialog(markup, kind = '') {
   for (const name of Object.values(KIND_CLASSES)) box.classList.toggle(name, name === KIND_CLASSES[kind]);
   body().innerHTML = markupText(markup);
   localize(body());
-  box.setAttribute('aria-label', body().querySelector('h2')?.textContent.trim() ?? '');
+  // Named by its heading, in whatever language the heading shows.
+  const heading = body().querySelector('h2');
+  if (heading) {
+    heading.id ||= 'dialogTitle';
+    box.setAttribute('aria-labelledby', heading.id);
+  } else {
+    box.removeAttribute('aria-labelledby');
+  }
   if (!box.open) box.showModal();
 }
 

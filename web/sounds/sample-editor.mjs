@@ -2,6 +2,7 @@
 // waveform, the previews before and after the crop, and the record it commits to the store.
 import { analyseSample, channelsOf, openSampleFile as openInWorker, preparedSample, sampleStore } from '../audio/index.mjs';
 import { DEFAULT_SAMPLE_NAME, withoutExtension } from '../model/sound-set.mjs';
+import { translate } from '../shell/localization.mjs';
 import { beforeBoundary, sampleBounds, scaledAttacks, strongestStart, waveColumns, waveView } from './sample-bounds.mjs';
 import { sampleEditorDialog, WAVE_SIZE } from './sound-dialogs.mjs';
 
@@ -149,7 +150,7 @@ export function createSampleEditor({ audio, work, dialog, closeDialog, message, 
     context.fillRect(marker - ratio, 0, 2 * ratio, H);
     context.fillStyle = '#ffffff';
     context.font = `${14 * ratio}px sans-serif`;
-    context.fillText(`Начало ${editor.start.toFixed(3)} с`, Math.min(marker + 6 * ratio, W - 160 * ratio), 20 * ratio);
+    context.fillText(translate(`Начало ${editor.start.toFixed(3)} с`), Math.min(marker + 6 * ratio, W - 160 * ratio), 20 * ratio);
   }
 
   function stopSamplePreview() {
