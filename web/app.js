@@ -190,6 +190,7 @@ const renderer = createPageRenderer({
   pages: pageTable({ s, session, playback, data, score, training, editing, repertoire, midi, coach, lessons }),
   afterRender() {
     score.afterRender();
+    lessons.afterRender();
     bar.updateTransport();
   },
 });

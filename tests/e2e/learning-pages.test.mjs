@@ -46,8 +46,9 @@ test('every learning page opens with its content and pictures, without console e
 
   await openPage(page, 'Помощь');
   assert.equal(await page.locator('.help-section h2').count(), 9);
-  assert.deepEqual((await pictures()).map(([src]) => src), ['/help/parts.svg', '/help/playback.svg']);
-  await allLoaded();
+  assert.deepEqual(await page.locator('.help-figure').evaluateAll((figures) => figures.map((figure) => figure.dataset.figure)), ['/help/parts.svg', '/help/playback.svg']);
+  // Drawn inline, so that their labels are page text.
+  await page.waitForFunction(() => [...document.querySelectorAll('.help-figure')].every((figure) => figure.querySelector('svg text')));
 
   await openPage(page, 'О программе');
   assert.equal(await page.locator('.reading .article-card').count(), 4);

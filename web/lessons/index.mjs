@@ -3,6 +3,7 @@
 import { markupText } from '../shell/html.mjs';
 import { localize } from '../shell/localization.mjs';
 import { MEDIA_CATEGORIES, mediaRows, videoIdFrom } from '../model/media.mjs';
+import { inlineHelpFigures } from './help-figures.mjs';
 import { mediaListMarkup } from './media-list.mjs';
 import { articleMarkup, poemMarkup } from './reading-dialogs.mjs';
 
@@ -105,5 +106,7 @@ export function createLessons({ s, persist, data, stopBells, message, dialog, re
   // Starting the bells closes the video.
   const bellsStarted = () => { video = ''; };
 
-  return { register, category, mediaList, chosenVideo, bellsStarted };
+  const afterRender = () => inlineHelpFigures(document.getElementById('content'));
+
+  return { register, category, mediaList, chosenVideo, bellsStarted, afterRender };
 }

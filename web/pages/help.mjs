@@ -15,7 +15,7 @@ export function groupHelp() {
 function helpSection({ title, figure, paragraphs: texts }, whole, extra = '') {
   return html`<section class="panel help-section">
     <h2>${title}</h2>
-    ${figure ? html`<img class="help-figure" src="${figure.src}" alt="${figure.alt}" width="720" height="360">` : ''}
+    ${figure ? html`<div class="help-figure" data-figure="${figure.src}" role="img" aria-label="${figure.alt}"><img src="${figure.src}" alt="" width="720" height="360"></div>` : ''}
     ${whole ? html`<div data-original>${paragraphs(String(whole).split(/\n\s*\n/))}</div>` : html`${paragraphs(texts)}${extra}`}
   </section>`;
 }

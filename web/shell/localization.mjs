@@ -75,6 +75,10 @@ const skipped = (element) => Boolean(element?.closest(SKIPPED));
 
 export function localize(root = document) {
   if (!root) return;
+  if (root.nodeType === Node.TEXT_NODE) {
+    if (!skipped(root.parentElement)) localizeText(root);
+    return;
+  }
   const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     if (!skipped(node.parentElement)) localizeText(node);
@@ -99,9 +103,22 @@ async function fetchDictionary(code) {
   return loaded;
 }
 
+// Only what changed is walked again: the transport redraws its clock many times a second.
+function localizeChanges(records) {
+  for (const record of records) {
+    if (record.type === 'childList') {
+      for (const node of record.addedNodes) if (node.isConnected) localize(node);
+    } else if (record.type === 'characterData') {
+      if (record.target.isConnected) localize(record.target);
+    } else if (record.target.isConnected && !skipped(record.target)) {
+      localizeAttributes(record.target);
+    }
+  }
+}
+
 function observeDocument() {
   if (observer || !document.body) return;
-  observer = new MutationObserver(() => localize());
+  observer = new MutationObserver(localizeChanges);
   observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributeFilter: ATTRIBUTES });
 }
 
