@@ -19,9 +19,11 @@ const TYPES = {
   '.svg': 'image/svg+xml', '.png': 'image/png', '.ico': 'image/x-icon', '.mp3': 'audio/mpeg', '.ttf': 'font/ttf',
 };
 
-// What any static host does with the unpacked bundle: files by path, "/" as index.html.
-async function staticHost() {
+// What any static host does with the unpacked bundle: files by path, "/" as index.html;
+// `missing` names files it has lost.
+async function staticHost({ missing = [] } = {}) {
   const files = bundleFiles();
+  for (const name of missing) files.delete(name);
   const requests = [];
   const server = createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
@@ -143,6 +145,25 @@ test('saved for offline work, the web application loads, rings and opens every l
     await ready(page);
     assert.ok(await page.locator('#content').count());
     assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await host.stop();
+  }
+});
+
+test('a file the host cannot give stops the download with an error naming it', async () => {
+  const host = await staticHost({ missing: ['audio/factory/14.mp3'] });
+  const context = await app.browser.newContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(`${host.origin}/`);
+    await ready(page);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+    await openPage(page, 'О программе');
+    await page.click('[data-action="offline"]');
+    await expectMessage(page, 'Не удалось загрузить /audio/factory/14.mp3');
+    assert.equal(await page.locator('#message').getAttribute('class'), 'message error');
+    assert.equal(await page.locator('#busy').isHidden(), true);
   } finally {
     await context.close();
     await host.stop();
