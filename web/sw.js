@@ -32,12 +32,20 @@ function storable(response) {
   return response.ok && response.status !== 206;
 }
 
+// A host that redirects (say /install.html to /install) leaves redirected answers in the
+// cache, and the browser refuses those for a page navigation: it gets the same answer unmarked.
+async function forRequest(request, response) {
+  if (request.mode !== 'navigate' || !response?.redirected) return response;
+  const { status, statusText, headers } = response;
+  return new Response(await response.blob(), { status, statusText, headers });
+}
+
 async function fromCaches(request, path) {
   // Sounds kept by an older version still serve; its modules would not fit this one.
   if (isSound(path)) return caches.match(request, { ignoreSearch: true });
   if (request.mode === 'navigate') {
     const cache = await caches.open(CACHE);
-    return (await cache.match('/')) ?? cache.match('/index.html');
+    return forRequest(request, (await cache.match('/')) ?? (await cache.match('/index.html')));
   }
   return undefined;
 }
@@ -46,7 +54,7 @@ async function answer(event, path) {
   const { request } = event;
   const cache = await caches.open(CACHE);
   const cached = await cache.match(request, { ignoreSearch: true });
-  if (cached) return cached;
+  if (cached) return forRequest(request, cached);
   let response;
   try {
     response = await fetch(request);

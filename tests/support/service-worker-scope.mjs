@@ -8,6 +8,13 @@ const SOURCE = readFileSync('web/sw.js', 'utf8');
 const urlOf = (request) => new URL(request.url ?? String(request), ORIGIN);
 const withoutQuery = (url) => url.origin + url.pathname;
 
+// A copy that keeps the mark of an answer reached through a redirect, as Cache Storage does.
+function copy(response) {
+  const copied = response.clone();
+  if (response.redirected) Object.defineProperty(copied, 'redirected', { value: true });
+  return copied;
+}
+
 class MemoryCache {
   entries = new Map();
 
@@ -19,14 +26,14 @@ class MemoryCache {
     const url = urlOf(request);
     for (const [key, response] of this.entries) {
       const stored = new URL(key);
-      if (ignoreSearch ? withoutQuery(stored) === withoutQuery(url) : stored.href === url.href) return response.clone();
+      if (ignoreSearch ? withoutQuery(stored) === withoutQuery(url) : stored.href === url.href) return copy(response);
     }
     return undefined;
   }
 
   async put(request, response) {
     if (response.status === 206) throw new TypeError('Partial response (status code 206) is unsupported');
-    this.entries.set(urlOf(request).href, response.clone());
+    this.entries.set(urlOf(request).href, copy(response));
   }
 
   async addAll(requests) {
@@ -78,7 +85,7 @@ class WorkerRequest extends Request {
 }
 
 // `files`: path → body, or a status number for an answer without body, or "down" for a
-// network failure; `online: false` fails every request. Every request is logged as its path,
+// network failure, or {redirected: body} for an answer the host reached through a redirect; `online: false` fails every request. Every request is logged as its path,
 // and again in `fresh` when it bypasses the HTTP cache.
 export function serviceWorkerScope(files = {}) {
   const network = { online: true, log: [], fresh: [] };
@@ -90,6 +97,7 @@ export function serviceWorkerScope(files = {}) {
     if (!network.online || file === 'down') throw new TypeError('Failed to fetch');
     if (file === undefined) return new Response('not found', { status: 404 });
     if (typeof file === 'number') return new Response(null, { status: file });
+    if (typeof file === 'object') return Object.defineProperty(new Response(file.redirected), 'redirected', { value: true });
     return new Response(file, { status: 200 });
   };
   const caches = new MemoryCacheStorage(fetch);

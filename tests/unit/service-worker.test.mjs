@@ -58,6 +58,29 @@ test('the cache answers first, whatever the query', async () => {
   assert.deepEqual(worker.network.log, []);
 });
 
+test('a page navigation is never answered with a redirected answer, which the browser would refuse', async () => {
+  const worker = await installed({
+    ...SITE,
+    '/offline-files.json': JSON.stringify([...LIST, '/install.html']),
+    '/': { redirected: 'start page' },
+    '/install.html': { redirected: 'install page' },
+  });
+  // Each row: the request, its kind, the body, whether it keeps the redirect mark.
+  const rows = [
+    ['/install.html', 'navigate', 'install page', false],
+    ['/install.html', 'cors', 'install page', true],
+  ];
+  for (const [path, mode, body, redirected] of rows) {
+    const response = await worker.request(path, { mode });
+    assert.equal(response.redirected, redirected, mode);
+    assert.equal(await response.text(), body, mode);
+  }
+  worker.network.online = false;
+  const fallback = await worker.request('/lessons', { mode: 'navigate' });
+  assert.equal(fallback.redirected, false);
+  assert.equal(await fallback.text(), 'start page');
+});
+
 test('network answers: a success is kept under its address with the query, anything else only passed on', async () => {
   const worker = await installed({ ...SITE, '/data/media.json': '[1]', '/audio/narration.mp3': 206, '/data/gone.json': 410 });
   const cache = await worker.caches.open(CACHE);
