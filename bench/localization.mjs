@@ -67,7 +67,8 @@ try {
   await page.goto(APP_URL);
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
   let largest = null;
-  for (const entry of APP_PAGES) {
+  // The score with schemas opens a settings block that a second visit would close again.
+  for (const entry of APP_PAGES.filter(({ movement }) => !movement)) {
     await visit(page, entry);
     const nodes = await textNodes(page);
     if (!largest || nodes > largest.nodes) largest = { entry, nodes };

@@ -1,6 +1,7 @@
 // Start-up of the page: the state and the run-time records are made once here and handed to
 // the features that need them; the features register their actions and listeners; then the
-// first page is drawn, the data files are loaded and the heartbeat starts.
+// first page is drawn, the data files are loaded, the heartbeat starts and, in a web host, the
+// service worker is registered.
 import { createAudioHost, createSoundLoader } from './audio/index.mjs';
 import { createCoach } from './coach/index.mjs';
 import { createEditing } from './editing/index.mjs';
@@ -8,8 +9,10 @@ import { createExport } from './export/index.mjs';
 import { createHarmony } from './harmony/index.mjs';
 import { createLessons } from './lessons/index.mjs';
 import { createMidi } from './midi/index.mjs';
+import { stateTool } from './model/assistant-state.mjs';
 import { createPlayback } from './model/playback.mjs';
 import { createSession } from './model/session.mjs';
+import { createOffline, registerServiceWorker } from './offline/index.mjs';
 import { pageTable } from './page-views.mjs';
 import { createRepertoire } from './repertoire/index.mjs';
 import { createScore } from './score/index.mjs';
@@ -25,6 +28,7 @@ import { markupText } from './shell/html.mjs';
 import { drawFrameIcons } from './shell/icons.mjs';
 import { setUpLanguage } from './shell/language-picker.mjs';
 import { message } from './shell/message.mjs';
+import { registerModelTools } from './shell/model-context.mjs';
 import { createPageRenderer } from './shell/page-renderer.mjs';
 import { createPrinting } from './print/index.mjs';
 import { listenForPreviousVersion } from './shell/previous-version.mjs';
@@ -184,6 +188,7 @@ const lessons = createLessons({
   render: redraw.page,
   goToPage: (page) => renderer.goToPage(page),
 });
+const offline = createOffline({ work, progress, message });
 const renderer = createPageRenderer({
   s,
   session,
@@ -212,8 +217,10 @@ coach.register({ events, actions });
 repertoire.register({ events, actions });
 transcription.register({ events, actions });
 lessons.register({ events, actions });
+offline.register({ actions });
 
 startHeartbeat();
+registerServiceWorker();
 setUpLanguage({ persist, render: redraw.page });
 drawFrameIcons();
 disableComing();
@@ -230,7 +237,7 @@ tempo.listen();
 ownSounds.listen();
 transcription.listen();
 coach.listen();
-tempo.registerTempoTool();
+registerModelTools([stateTool({ s, session, playback }), tempo.tempoTool()]);
 renderer.render();
 
 loadData(data).then((loaded) => {
@@ -245,4 +252,4 @@ loadData(data).then((loaded) => {
 });
 
 // The page's objects, for the browser tests and for a look from the developer tools.
-export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, transcription, coach, lessons, actions, work, message, dialog, closeDialog };
+export const app = { s, persist, session, playback, data, audio, sounds, transport, training, stage, score, takes, files, harmony, printing, editing, ownSounds, repertoire, midi, transcription, coach, lessons, offline, actions, work, message, dialog, closeDialog };

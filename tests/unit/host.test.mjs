@@ -1,27 +1,35 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { dialingDevice, heartbeatWanted, launcherDownloadsAvailable, startHeartbeat } from '../../web/shell/host.mjs';
+import {
+  dialingDevice, heartbeatWanted, launcherDownloadsAvailable, materialsBuiltIn, serviceWorkerWanted, startHeartbeat,
+} from '../../web/shell/host.mjs';
 
-const scope = ({ hostname = '127.0.0.1', port = '49771', bundle, agent = '' } = {}) => ({
+const scope = ({ hostname = '127.0.0.1', port = '49771', bundle, agent = '', workers = true } = {}) => ({
   location: { hostname, port },
   BellBundle: bundle,
-  navigator: { userAgent: agent },
+  navigator: { userAgent: agent, ...(workers ? { serviceWorker: {} } : {}) },
 });
 
-// Each row: the host, whether the heartbeat runs, whether the downloads service is asked.
+// Each row: the host, whether the heartbeat runs, whether the downloads service is asked,
+// whether the materials are built in, whether a service worker is registered.
 const hosts = [
-  ['the launcher', scope(), true, true],
-  ['the launcher on another port', scope({ port: '8080' }), true, false],
-  ['the self-contained edition on 127.0.0.1', scope({ bundle: {} }), false, true],
-  ['a web host', scope({ hostname: 'example.org', port: '' }), false, false],
-  ['the Android wrapper', scope({ hostname: 'appassets.androidplatform.net', port: '' }), false, false],
+  ['the launcher', scope(), true, true, true, false],
+  ['the launcher on another port', scope({ port: '8080' }), true, false, true, false],
+  ['the self-contained edition on 127.0.0.1', scope({ bundle: {} }), false, true, true, false],
+  ['the self-contained edition elsewhere', scope({ hostname: 'localhost', bundle: {} }), false, false, true, false],
+  ['a web host', scope({ hostname: 'example.org', port: '' }), false, false, false, true],
+  ['a web host in a browser without service workers', scope({ hostname: 'example.org', workers: false }), false, false, false, false],
+  ['this machine by name', scope({ hostname: 'localhost', port: '49771' }), false, false, false, true],
+  ['the Android wrapper', scope({ hostname: 'appassets.androidplatform.net', port: '' }), false, false, true, false],
 ];
 
-for (const [name, host, heartbeat, downloads] of hosts) {
+for (const [name, host, heartbeat, downloads, builtIn, serviceWorker] of hosts) {
   test(`host signals: ${name}`, () => {
     assert.equal(heartbeatWanted(host), heartbeat);
     assert.equal(launcherDownloadsAvailable(host.location), downloads);
+    assert.equal(materialsBuiltIn(host), builtIn);
+    assert.equal(serviceWorkerWanted(host), serviceWorker);
   });
 }
 

@@ -2,9 +2,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync } from 'node:fs';
-import { crc32, inflateRawSync, inflateSync } from 'node:zlib';
+import { crc32, inflateSync } from 'node:zlib';
 
-const BUILD = process.env.VELARIN_BUILD ?? 'build';
+import { BUILD, bundleFiles } from '../support/bundle-files.mjs';
+
 const folder = `${BUILD}/tools/pictures/photos`;
 
 // The page asks for <look><group>_<frame>.png: looks "" (photo) and "l" (drawn); frames
@@ -58,23 +59,6 @@ test('no two frames are the same picture, and all of them stay small', () => {
   }
   assert.ok(total < 1.5 * 1024 * 1024, `${total} bytes`);
 });
-
-// The files of the bundle the launcher embeds, by name, read from its ZIP central directory.
-function bundleFiles() {
-  const zip = readFileSync(`${BUILD}/launcher/Velarin-bundle.zip`);
-  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
-  const files = new Map();
-  for (let at = zip.readUInt32LE(end + 16), left = zip.readUInt16LE(end + 10); left > 0; left--) {
-    const [method, size, nameLength] = [zip.readUInt16LE(at + 10), zip.readUInt32LE(at + 20), zip.readUInt16LE(at + 28)];
-    const name = zip.subarray(at + 46, at + 46 + nameLength).toString('utf8');
-    const local = zip.readUInt32LE(at + 42);
-    const start = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
-    const data = zip.subarray(start, start + size);
-    files.set(name, method === 8 ? inflateRawSync(data) : data);
-    at += 46 + nameLength + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
-  }
-  return files;
-}
 
 test('the bundle carries every frame under photos/', () => {
   const files = bundleFiles();

@@ -18,7 +18,8 @@ const HOLE = '\u0000';
 const SEPARATORS = / · |: |, /;
 const TRANSLATED_ATTRIBUTES = ['aria-label', 'placeholder', 'title', 'alt'];
 // Shown as they are in every language, or never shown.
-const UNTRANSLATED_FILES = new Set(['data/poems.json']);
+// The install pages stand alone, in Russian.
+const UNTRANSLATED_FILES = new Set(['data/poems.json', 'install.html', 'download-android.html']);
 const UNTRANSLATED_DATA_FIELDS = new Set(['reader', 'poem', 'lines', 'id', 'file', 'src', 'originalFile']);
 
 export function collapseSpace(text) {

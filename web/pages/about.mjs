@@ -1,6 +1,8 @@
 // About the program, and its history.
 import { html } from '../shell/html.mjs';
-import { ABOUT_PROGRAM, CREDITS, HISTORY, READING_SCORE, SELF_CONTAINED, STUDY_STEPS } from './about-texts.mjs';
+import {
+  ABOUT_PROGRAM, ALWAYS_AT_HAND, CREDITS, HISTORY, OFFLINE_HELP, READING_SCORE, SELF_CONTAINED, STUDY_STEPS,
+} from './about-texts.mjs';
 import { articleCard, pageHead, paragraphs, studyLinks } from './common.mjs';
 
 // `articles`: the article records; `selfContained`: whether the page runs as the
@@ -36,7 +38,13 @@ export function aboutPage({ articles, selfContained }) {
       ${selfContained ? html`<section class="panel">
         <h2>Автономная HTML-версия</h2>
         <p>${SELF_CONTAINED}</p>
-      </section>` : ''}
+      </section>` : html`<section class="panel always-at-hand">
+        <h2>Всегда под рукой</h2>
+        <p><a href="/install.html" target="_blank" rel="noopener">Скачать для Windows и Android · установка на iPhone</a></p>
+        <p>${ALWAYS_AT_HAND}</p>
+        <button type="button" class="chip" data-action="offline">Сохранить для работы офлайн</button>
+        <p class="help-line">${OFFLINE_HELP}</p>
+      </section>`}
     </div>
   </section>`;
 }

@@ -33,6 +33,15 @@ export function dialingDevice(scope = globalThis) {
   return /android|iphone|ipad|mobile/i.test(scope.navigator?.userAgent ?? '');
 }
 
+// Hosts that carry the sounds, scores and teaching materials themselves: nothing to download.
+export function materialsBuiltIn(scope = globalThis) {
+  return selfContainedEdition(scope) || servedByLauncher(scope.location) || androidPackagedFiles(scope.location);
+}
+
+export function serviceWorkerWanted(scope = globalThis) {
+  return !materialsBuiltIn(scope) && Boolean(scope.navigator?.serviceWorker);
+}
+
 export function heartbeatWanted(scope = globalThis) {
   return !selfContainedEdition(scope) && servedByLauncher(scope.location);
 }

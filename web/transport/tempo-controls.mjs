@@ -109,17 +109,9 @@ export function createTempoControls({ s, persist, session, sendConfig, refresh }
     return { content: [{ type: 'text', text: 'Темп изменён' }] };
   }
 
-  // Assistants' tools are optional: a browser without them, or one refusing the tool, changes nothing.
-  function registerTempoTool() {
-    const context = globalThis.navigator?.modelContext;
-    if (typeof context?.registerTool !== 'function') return;
-    try {
-      Promise.resolve(context.registerTool({ ...TEMPO_TOOL, execute: setTempoTool })).catch(() => {});
-    } catch {
-      // refused at once: the same as refused later
-    }
-  }
+  // The assistants' tool, registered with the others at start-up.
+  const tempoTool = () => ({ ...TEMPO_TOOL, execute: setTempoTool });
 
   activateTempo(null);
-  return { activateTempo, editTempo, tempoSettings: () => ({ ...current.state }), update, listen, registerTempoTool };
+  return { activateTempo, editTempo, tempoSettings: () => ({ ...current.state }), update, listen, tempoTool };
 }

@@ -1,5 +1,6 @@
 // The transport bar at the foot of every page: its drawing from the playback state and the
 // listeners of its fixed controls. Every field is written only when its value changes.
+import { pauseAudioElements } from '../shell/audio-elements.mjs';
 import { markupText } from '../shell/html.mjs';
 import { icon } from '../shell/icons.mjs';
 import { localize } from '../shell/localization.mjs';
@@ -107,8 +108,18 @@ export function createTransportBar({ s, session, playback, transport, tempoContr
     byId('forward').addEventListener('click', () => transport.seekStep(1));
   }
 
-  // Playback stops when the page is hidden, and gives way to any audio element that starts.
+  function stopPlayback() {
+    transport.stop();
+    renderParts();
+  }
+
+  // Playback stops when the page is hidden or the host asks for silence ("bellspause"), and
+  // gives way to any audio element that starts.
   function yieldToPage() {
+    window.addEventListener('bellspause', () => {
+      stopPlayback();
+      pauseAudioElements();
+    });
     document.addEventListener('visibilitychange', () => {
       if (document.hidden && playback.playing) transport.stop();
     });
@@ -121,10 +132,7 @@ export function createTransportBar({ s, session, playback, transport, tempoContr
 
   function listen() {
     byId('play').addEventListener('click', transport.togglePlay);
-    byId('stopPlayback').addEventListener('click', () => {
-      transport.stop();
-      renderParts();
-    });
+    byId('stopPlayback').addEventListener('click', stopPlayback);
     byId('master').addEventListener('input', (event) => {
       s.config.master = Number(event.target.value) / 100;
       transport.configChanged();
