@@ -40,6 +40,7 @@ const PAGES = [
 ];
 
 const READY_MS = 10_000;
+const STAGE_GAP_PX = 8;
 
 async function openApp(viewport) {
   const context = await app.browser.newContext({ viewport });
@@ -362,7 +363,8 @@ test('Play at the top of the page brings the three cards into view, with the bel
     // The space kept for the bar is measured in whole pixels.
     assert.ok(box.bottom <= boxes.transport.top + 1, `${name} above the transport bar: ${box.bottom} > ${boxes.transport.top}`);
   }
-  for (const [g, card] of boxes.cards.entries()) assert.ok(card.bottom <= boxes.stage.top, `card ${g} not under the stage`);
+  // With room to spare between the cards and the stage.
+  for (const [g, card] of boxes.cards.entries()) assert.ok(card.bottom + STAGE_GAP_PX <= boxes.stage.top, `card ${g} clear of the stage: ${card.bottom} vs ${boxes.stage.top}`);
   assert.deepEqual(errors, []);
   await close();
 });
