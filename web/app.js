@@ -135,6 +135,7 @@ const score = createScore({
     shownPattern: training.shownPattern,
     editState: () => editing.editState(),
     playAlong: (g) => coach.toggle(g),
+    scoreDrawn: (g) => coach.scoreDrawn(g),
   },
   music: { pitchOf: (bell) => harmony.bellPitch(bell), glyphs: () => data.glyphs },
 });
@@ -146,6 +147,7 @@ const takes = createTakes({
   saveFile: files.saveFile,
   leaveEditing: () => editing.reset(),
   goToPage: (page) => renderer.goToPage(page),
+  countInBeats: () => coach.countInBeats(),
 });
 const bar = createTransportBar({ s, session, playback, transport, tempoControls: tempo, patternName: training.patternName, renderParts: score.renderParts });
 const stateReports = createStateReports({ s, playback, frame, bar, renderParts: score.renderParts });
@@ -165,9 +167,9 @@ const editing = createEditing({
   hit: stage.hit,
 });
 const coach = createCoach({
-  s, persist, session, audio, transport, tempo, dialog, closeDialog,
+  s, persist, session, audio, transport, tempo, dialog, closeDialog, message,
   patternRecord: training.patternRecord,
-  markStrike: (...args) => score.markStrike(...args),
+  marks: { draw: (...args) => score.markStrike(...args), clear: () => score.clearMarks() },
 });
 const midi = createMidi({ s, persist, hit: stage.hit, message, render: redraw.page });
 const repertoire = createRepertoire({

@@ -164,7 +164,10 @@ void Mixer::hit(int bell, double velocity) { strike(bell, velocity, true); }
 void Mixer::record(double recordId) {
   // A recording still running is delivered, not dropped.
   finishRecording();
-  recorder_.begin(recordId, transport_.beat(), transport_.frame());
+  // Without playback the clock runs for the recording alone, after the armed count-in; the
+  // time limit counts from where the clock runs.
+  if (!transport_.playing()) metronome_.beginCountIn(transport_.tempo());
+  recorder_.begin(recordId, transport_.beat(), transport_.frame() + metronome_.countInFramesLeft());
   emitState();
 }
 

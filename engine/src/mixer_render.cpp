@@ -100,7 +100,8 @@ void Mixer::strike(int bell, double velocity, bool manual) {
   if (!voices_.start(*sound, group, velocity, manual)) return;
   const bool take = transport_.mode() == MixerTransport::Mode::kTake;
   emit(StrikeReport{bell, take ? transport_.beat() : patternPosition(group)});
-  recorder_.add(transport_.beat(), bell, velocity);
+  // Strikes of the count-in only get ready: they are not part of the recording.
+  if (!metronome_.countingIn()) recorder_.add(transport_.beat(), bell, velocity);
 }
 
 }  // namespace velarin

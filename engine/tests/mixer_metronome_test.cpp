@@ -1,5 +1,6 @@
 // The metronome's click lands on the frame where the clock reaches each whole beat, for any
-// block size; a count-in holds the clock for exactly one bar and clicks on its beats.
+// block size; a count-in holds the clock for exactly one bar and clicks on its beats, before a
+// start or a recording begun without playback.
 #include <cmath>
 #include <ostream>
 #include <tuple>
@@ -146,6 +147,51 @@ TEST_F(CountInTest, InboxTakesWholeBeatsUpToEight) {
   EXPECT_EQ(inbox.countIn(8), nullptr);
   mixer.start(std::nullopt, 0);
   EXPECT_TRUE(mixer.countingIn());
+}
+
+// A recording begun without playback: the clock waits the count-in, strikes of the count-in
+// are not recorded, the recorded beats and the time limit count from where the clock runs.
+TEST_F(CountInTest, RecordingWithoutPlaybackCountsInFirst) {
+  mixer.countIn(4);
+  mixer.record(1);
+  const int64_t bar = std::llround(4 * 60 * kRate / 97);
+  mixer.hit(3, 1);
+  const auto clicks = onsets(renderAll(static_cast<int>(bar) - 64, 128));
+  EXPECT_EQ(clicks.size(), 4u);
+  EXPECT_EQ(mixer.beat(), 0);
+  EXPECT_TRUE(mixer.recording());
+  mixer.hit(4, 1);
+  renderAll(64, 128);
+  mixer.hit(5, 1);
+  renderAll(static_cast<int>(beatFrame(1, 97)), 128);
+  mixer.hit(6, 1);
+  mixer.finishRecord();
+  const auto recorded = sink.of<RecordedReport>();
+  ASSERT_EQ(recorded.size(), 1u);
+  ASSERT_EQ(recorded[0]->recorded.size(), 2u);
+  EXPECT_EQ(recorded[0]->recorded[0].bell, 5);
+  EXPECT_EQ(recorded[0]->recorded[0].beat, 0);
+  EXPECT_EQ(recorded[0]->recorded[1].bell, 6);
+  EXPECT_NEAR(recorded[0]->recorded[1].beat, 1, 97 / (60 * kRate));
+}
+
+TEST_F(CountInTest, RecordingLimitCountsFromTheEndOfTheCountIn) {
+  mixer.configure({.tempo = 10});
+  mixer.countIn(8);
+  mixer.record(1);
+  const int countInFrames = static_cast<int>(std::llround(8 * 60 * kRate / 10));
+  renderAll(static_cast<int>(Recorder::kMaxRecordingSeconds * kRate) + countInFrames - 1024, 1024);
+  EXPECT_TRUE(mixer.recording());
+  renderAll(2048, 1024);
+  EXPECT_FALSE(mixer.recording());
+}
+
+TEST_F(CountInTest, RecordingDuringPlaybackDoesNotCountIn) {
+  mixer.start(std::nullopt, 0);
+  renderAll(1000, 100);
+  mixer.countIn(4);
+  mixer.record(1);
+  EXPECT_FALSE(mixer.countingIn());
 }
 
 }  // namespace

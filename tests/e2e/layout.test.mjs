@@ -11,6 +11,8 @@ import { APP_URL } from '../support/launcher.mjs';
 
 const app = servedApp();
 
+const STAGE_GAP_PX = 8;
+
 async function openApp(viewport) {
   const context = await app.browser.newContext({ viewport });
   const page = await context.newPage();
@@ -236,10 +238,11 @@ test('Play at the top of the page brings the three cards into view, with the bel
   const { page, errors, close } = await openApp({ width: 1280, height: 800 });
   await pressPlay(page, 'Пауза');
   await page.waitForFunction(() => document.body.classList.contains('is-playing'), null, { timeout: READY_MS });
-  await page.waitForFunction(() => {
+  // The page scrolls smoothly: the cards come up in a few frames.
+  await page.waitForFunction((gap) => {
     const cards = document.getElementById('groupCards').getBoundingClientRect();
-    return cards.top >= 0 && cards.bottom <= document.querySelector('.score-stage').getBoundingClientRect().top;
-  }, null, { timeout: READY_MS });
+    return cards.top >= 0 && cards.bottom + gap <= document.querySelector('.score-stage .bell-stage').getBoundingClientRect().top;
+  }, STAGE_GAP_PX, { timeout: READY_MS }).catch(() => {});
   const boxes = await page.evaluate(() => {
     const box = (element) => {
       const { top, bottom, left, right } = element.getBoundingClientRect();
@@ -257,7 +260,8 @@ test('Play at the top of the page brings the three cards into view, with the bel
     // The space kept for the bar is measured in whole pixels.
     assert.ok(box.bottom <= boxes.transport.top + 1, `${name} above the transport bar: ${box.bottom} > ${boxes.transport.top}`);
   }
-  for (const [g, card] of boxes.cards.entries()) assert.ok(card.bottom <= boxes.stage.top, `card ${g} not under the stage`);
+  // With room to spare between the cards and the stage.
+  for (const [g, card] of boxes.cards.entries()) assert.ok(card.bottom + STAGE_GAP_PX <= boxes.stage.top, `card ${g} clear of the stage: ${card.bottom} vs ${boxes.stage.top}`);
   assert.deepEqual(errors, []);
   await close();
 });

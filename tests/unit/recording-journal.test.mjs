@@ -7,10 +7,11 @@ const snapshot = { name: 'Звон', bpm: 60, bank: 0, soundSet: { bank: 0, slot
 const state = (audioTime, beat, fields = {}) => ({ type: 'state', audioTime, beat, tempo: 60, recording: true, ...fields });
 const strike = (audioTime, bell) => ({ type: 'strike', audioTime, bell, position: 0 });
 
-// One segment, opened after another (`split`) or not, fed `reports`; its strikes and length.
-function journalOf(reports, split = false) {
+// One segment, opened after another (`split`) or not, with a count-in or not, fed `reports`;
+// its strikes and length.
+function journalOf(reports, split = false, countInBeats = 0) {
   const journal = createJournal();
-  journal.open(1, snapshot, split);
+  journal.open(1, snapshot, split, countInBeats);
   for (const report of reports) journal.observe(report);
   const [segment] = journal.segments();
   return { events: segment.events.map(({ beat, bell }) => [beat, bell]), length: segment.length };
@@ -32,8 +33,11 @@ test('strikes are counted in beats from the report that shows the mixer recordin
   // After another segment: what the mixer reported before it finished that one is not this one's.
   cases.push(['a split waits for the earlier segment to finish',
     [state(9.9, 5.9), strike(9.95, 1), state(10, 6, { recording: false }), state(10, 6), strike(11, 2)], [[1, 2]], 1, true]);
-  for (const [name, reports, events, length, split] of cases) {
-    const result = journalOf(reports, split);
+  // A recording begun without playback: the clock is held for a bar of four beats at 60/min.
+  cases.push(['strikes of the count-in are not recorded; the clock runs from its end',
+    [state(10, 0), strike(11, 3), state(12, 0), strike(14.25, 5), state(14.5, 0.5), strike(15, 4)], [[0.25, 5], [1, 4]], 1, false, 4]);
+  for (const [name, reports, events, length, split, countIn] of cases) {
+    const result = journalOf(reports, split, countIn);
     assert.deepEqual(result.events.map(([beat, bell]) => [Math.round(beat * 1e6) / 1e6, bell]), events, name);
     assert.equal(Math.round(result.length * 1e6) / 1e6, length, name);
   }

@@ -56,6 +56,8 @@ export function createCalibration({ s, persist, audio, dialog, closeDialog, now,
       soundLatencyMs = result.latencyMs;
       s.strikeLatencyMs = result.latencyMs;
       persist();
+      // The settings under the dialog show it too.
+      for (const shown of document.querySelectorAll('[data-coach-latency]')) shown.textContent = String(result.latencyMs);
       dialog(calibrationResult({ kind: 'sound', latencyMs: result.latencyMs }));
       return;
     }

@@ -46,14 +46,16 @@ export function historyChart(entries) {
 }
 
 // `summary`: sessionSummary's figures; `bellName(bell)`; `passage`: { fromBar, toBar } of the
-// worst passage or null; `history`: the sessions of this pattern or piece, this one last.
-export function summaryDialog({ summary, bellName, passage, history, slowPercent }) {
+// worst passage or null; `history`: the sessions of this pattern or piece, this one last;
+// `toleranceMs`: the window on time it was judged with.
+export function summaryDialog({ summary, bellName, passage, history, slowPercent, toleranceMs }) {
   const counts = KIND_NAMES.filter(([kind]) => summary.counts[kind] > 0).map(([kind, name]) => `${name}: ${summary.counts[kind]}`).join(' · ');
   const rows = summary.perBell.map((bell) => html`<tr>
       <td>${bellName(bell.bell)}</td><td>${bell.strikes}</td><td>${bell.onTime}</td><td>${signedMs(bell.meanOffsetMs)}</td>
     </tr>`);
   return html`<h2>Итог игры</h2>
     <p class="coach-share">${shareText(summary.onTimeShare)}</p>
+    <p class="help-line">Вовремя — в пределах ±${toleranceMs} мс</p>
     <p>Среднее смещение: ${signedMs(summary.meanOffsetMs)} · разброс: ${Math.round(summary.spreadMs)} мс</p>
     <p class="help-line">${counts}</p>
     ${rows.length ? html`<table class="coach-bells">
@@ -68,9 +70,14 @@ export function summaryDialog({ summary, bellName, passage, history, slowPercent
     </div>`;
 }
 
-// The options of the extra settings: count-in and click, and the latency calibration.
-export function coachSettings({ countIn, click, latencyMs }) {
-  return html`<label class="check"><input type="checkbox" id="countIn"${checked(countIn)}> Отсчёт такта перед игрой</label>
+// The options of the extra settings: count-in and click, the window of a strike on time
+// (`tolerance`: { ms, min, max }) and the latency calibration.
+export function coachSettings({ countIn, click, latencyMs, tolerance }) {
+  return html`<label class="check"><input type="checkbox" id="countIn"${checked(countIn)}> Отсчёт такта перед игрой и записью</label>
     <label class="check"><input type="checkbox" id="metronomeClick"${checked(click)}> Метроном</label>
-    <p class="help-line">Задержка звука: ${latencyMs} мс. <button type="button" class="link-button" data-action="calibrate">Проверить задержку</button></p>`;
+    <label class="field">
+      <span>Вовремя — в пределах ±, мс</span>
+      <input type="number" id="coachTolerance" min="${tolerance.min}" max="${tolerance.max}" step="1" value="${tolerance.ms}">
+    </label>
+    <p class="help-line">Задержка звука: <span data-coach-latency>${latencyMs}</span> мс. <button type="button" class="link-button" data-action="calibrate">Проверить задержку</button></p>`;
 }

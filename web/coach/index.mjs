@@ -7,6 +7,7 @@ import { checkedOrder, GROUP_IDS, groupVoices } from '../bell-groups.mjs';
 import { audioOutputTime } from '../audio/index.mjs';
 import { sessionSummary, withSession } from '../model/coach.mjs';
 import { meterOf } from '../model/score-pages.mjs';
+import { ON_TIME_WINDOW } from '../model/state-defaults.mjs';
 import { bellLabel } from '../model/sound-set.mjs';
 import { markupText } from '../shell/html.mjs';
 import { createCalibration } from './calibration.mjs';
@@ -15,16 +16,20 @@ import { coachSettings, markLabel, selfToggle, shareText, summaryDialog } from '
 import { createPlayAlong } from './play-along.mjs';
 
 const SLOW_SHARE = 0.8;
+const TOLERANCE_REFUSED = `Допуск «вовремя» — целое число от ${ON_TIME_WINDOW.min} до ${ON_TIME_WINDOW.max} мс. Прежнее значение сохранено.`;
 const MARK_CLASSES = Object.freeze({
   onTime: 'on-time', early: 'early', late: 'late', wrongBell: 'wrong-bell', missed: 'missed', extra: 'extra',
 });
 
 // `audio`: the audio host; `patternRecord(id)`: a training pattern; `transport`: its actions;
-// `tempo`: the tempo controls; `markStrike(g, position, className, label, voice)` draws on a
-// score.
-export function createCoach({ s, persist, session, audio, patternRecord, transport, tempo, markStrike, dialog, closeDialog }) {
+// `tempo`: the tempo controls; `marks`: `draw(g, position, className, label, voice)` on a
+// score and `clear()` them all.
+export function createCoach({ s, persist, session, audio, patternRecord, transport, tempo, marks, dialog, closeDialog, message }) {
   const self = [false, false, false];
-  let run = null;  // { playAlong, key, groups }
+  let run = null;  // { playAlong, key, groups, toleranceMs }
+  // The marks of the last session, drawn again on a redrawn score while it shows what was
+  // played: { g, shows, args } with `args` for marks.draw.
+  let drawn = [];
   let loop = null;  // { from, to } in beats, while the worst passage repeats
   let lastSummary = null;
   let muteAll = false;
@@ -46,11 +51,13 @@ export function createCoach({ s, persist, session, audio, patternRecord, transpo
     return command;
   }
 
-  // Sent before each start: the click as chosen, and a bar's count-in when it is wanted.
+  // A bar when the count-in is wanted.
+  const wantedCountIn = () => (s.countIn ? meterOf(session.take) : 0);
+
+  // Sent before each start: the click as chosen, and the count-in.
   function startCommands() {
-    const beats = s.countIn ? meterOf(session.take) : 0;
-    countInBeats = beats;
-    return [{ type: 'click', enabled: s.click === true }, { type: 'countIn', beats }];
+    countInBeats = wantedCountIn();
+    return [{ type: 'click', enabled: s.click === true }, { type: 'countIn', beats: countInBeats }];
   }
 
   function showFigure() {
@@ -58,15 +65,27 @@ export function createCoach({ s, persist, session, audio, patternRecord, transpo
     for (const element of document.querySelectorAll('[data-coach-figure]')) element.textContent = text;
   }
 
+  // What group g's score shows: the take, or the group's pattern.
+  const shownBy = (g) => session.take ?? s.selected[g];
+
   function mark(judgement) {
     if (judgement.beat === null) return;
     const g = s.config.assign[judgement.bell];
     if (!GROUP_IDS.includes(g)) return;
     const voice = bellsOf(g).indexOf(judgement.bell) + 1;
-    markStrike(g, run.playAlong.positionOf(g, judgement.beat), MARK_CLASSES[judgement.kind], markLabel(judgement), voice);
+    const args = [g, run.playAlong.positionOf(g, judgement.beat), MARK_CLASSES[judgement.kind], markLabel(judgement), voice];
+    drawn.push({ g, shows: shownBy(g), args });
+    marks.draw(...args);
+  }
+
+  // A new score of group g is on the page.
+  function scoreDrawn(g) {
+    for (const kept of drawn) if (kept.g === g && kept.shows === shownBy(g)) marks.draw(...kept.args);
   }
 
   function begin(report) {
+    drawn = [];
+    marks.clear();
     const groups = selfGroups();
     const material = session.take
       ? { take: session.take }
@@ -74,6 +93,7 @@ export function createCoach({ s, persist, session, audio, patternRecord, transpo
     run = {
       groups,
       key: historyKey(),
+      toleranceMs: s.coachToleranceMs,
       playAlong: createPlayAlong({ material, bellsOf, groups, latencyMs: s.strikeLatencyMs, toleranceMs: s.coachToleranceMs, countInBeats }),
     };
   }
@@ -103,6 +123,7 @@ export function createCoach({ s, persist, session, audio, patternRecord, transpo
       passage: passage && { fromBar: bar(passage.from), toBar: bar(passage.to) },
       history: s.coachHistory[finished.key],
       slowPercent: Math.round(SLOW_SHARE * 100),
+      toleranceMs: finished.toleranceMs,
     }));
   }
 
@@ -185,6 +206,17 @@ export function createCoach({ s, persist, session, audio, patternRecord, transpo
       s.countIn = element.checked;
       persist();
     });
+    // Applies from the next session; anything but a whole number in range keeps the old one.
+    events.onChange((element) => element.id === 'coachTolerance', (element) => {
+      const typed = element.value.trim() === '' ? NaN : Number(element.value);
+      if (!Number.isInteger(typed) || typed < ON_TIME_WINDOW.min || typed > ON_TIME_WINDOW.max) {
+        element.value = String(s.coachToleranceMs);
+        message(TOLERANCE_REFUSED, true);
+        return;
+      }
+      s.coachToleranceMs = typed;
+      persist();
+    });
     events.onChange((element) => element.id === 'metronomeClick', (element) => {
       s.click = element.checked;
       persist();
@@ -196,10 +228,14 @@ export function createCoach({ s, persist, session, audio, patternRecord, transpo
   return {
     outgoing,
     startCommands,
+    countInBeats: wantedCountIn,
     observe,
     struck,
     toggle: (g) => selfToggle(g, self[g], run ? run.playAlong.share() : null),
-    settings: () => coachSettings({ countIn: s.countIn, click: s.click, latencyMs: s.strikeLatencyMs }),
+    settings: () => coachSettings({
+      countIn: s.countIn, click: s.click, latencyMs: s.strikeLatencyMs, tolerance: { ms: s.coachToleranceMs, min: ON_TIME_WINDOW.min, max: ON_TIME_WINDOW.max },
+    }),
+    scoreDrawn,
     register,
     listen,
     // The audio clock as the coach hears it, in seconds.

@@ -21,9 +21,13 @@ const percent = (volume) => Math.round(volume * 100);
 // `pages`: the page model; `views`: notation and technique choices; `parts`: what other
 // features put on a card: `technique(g)`, `patternControls(g)`, `changeNow(g)` markup,
 // `shownPattern(g)`, the pattern record the card shows, `editState()`, { editing,
-// selected } of the editor, and `playAlong(g)`, the switch of the student's own group; `music`: the staff's `pitchOf(bell)` and `glyphs()`.
+// selected } of the editor, `playAlong(g)`, the switch of the student's own group, and
+// `scoreDrawn(g)`, told once a new score of group g is on the page; `music`: the staff's
+// `pitchOf(bell)` and `glyphs()`.
 export function createGroupCards({ s, playback, pages, views, parts, music }) {
   const geometries = [null, null, null];
+  // The score elements last told of as drawn.
+  const told = [null, null, null];
   const preview = () => s.page === 'training';
   const groupBells = (g) => groupVoices(s.config.assign, checkedOrder(s.config.order), g);
 
@@ -123,6 +127,13 @@ export function createGroupCards({ s, playback, pages, views, parts, music }) {
       const layoutWidth = Math.min(LAYOUT_WIDTH.max, Math.max(LAYOUT_WIDTH.min, Math.round(width)));
       if (layoutWidth === Number(score.dataset.layoutWidth) && Number(score.dataset.span) === span) continue;
       holder.innerHTML = markupText(scoreMarkup(Number(holder.dataset.scoreGroup), layoutWidth));
+    }
+    // Every way of drawing a score ends here.
+    for (const holder of document.querySelectorAll('#groupCards .card-score')) {
+      const g = Number(holder.dataset.scoreGroup);
+      if (!holder.firstElementChild || holder.firstElementChild === told[g]) continue;
+      told[g] = holder.firstElementChild;
+      parts.scoreDrawn(g);
     }
   }
 

@@ -16,6 +16,8 @@ const NOTATION_NOTE = html`<h2>Об особенностях нотной зап
   <p>Длительность ноты здесь не обозначает время естественного звучания колокола.</p>`;
 
 const REVEAL_MARGIN_PX = 4;
+// Kept between the revealed cards and the bell stage, where the window has room for it.
+const STAGE_GAP_PX = 12;
 
 // `parts`: what other features put on a card; `music`: what the staff notation needs (see
 // group-cards.mjs).
@@ -90,13 +92,14 @@ export function createScore({ s, persist, session, playback, parts, music }) {
   }
 
   // When playing starts, the bell stage takes the foot of a large window (see style.css):
-  // scores it would cover are brought up into view, unless the page is already past them.
+  // scores it would cover are brought up into view with a gap above the stage, unless the
+  // page is already past them.
   function revealScores() {
     const holder = document.getElementById('groupCards');
     const stage = document.querySelector('.score-stage');
     if (!holder || !stage || getComputedStyle(stage).position !== 'sticky') return;
     const { top, bottom } = holder.getBoundingClientRect();
-    const covered = bottom - stage.getBoundingClientRect().top;
+    const covered = bottom + STAGE_GAP_PX - stage.getBoundingClientRect().top;
     if (covered > 0 && top > REVEAL_MARGIN_PX) window.scrollBy({ top: Math.min(top - REVEAL_MARGIN_PX, Math.ceil(covered)), behavior: 'smooth' });
   }
 
@@ -127,6 +130,7 @@ export function createScore({ s, persist, session, playback, parts, music }) {
     followPlayback: cursor.follow,
     markSounding: cursor.markSounding,
     markStrike: cursor.mark,
+    clearMarks: cursor.clearMarks,
     forgetPageStarts: cursor.forgetPageStarts,
     revealScores,
     register,

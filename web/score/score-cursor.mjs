@@ -61,7 +61,7 @@ export function createScoreCursor({ cards, pages, turnPages }) {
 
   // A mark at `position` of group g's score, when its page shows it: a dot of the class
   // `kind` just above the line of `voice` (above the lines when it has none), with `label`
-  // over it. A redrawn score has none.
+  // over it. A redrawn score has none until they are drawn again.
   function mark(g, position, kind, label, voice) {
     const geometry = cards.geometryOf(g);
     const score = document.getElementById(`score${g}`);
@@ -75,5 +75,9 @@ export function createScoreCursor({ cards, pages, turnPages }) {
     score.append(group);
   }
 
-  return { follow, markSounding, mark, forgetPageStarts: () => { lastPageStarts = null; } };
+  function clearMarks() {
+    for (const element of document.querySelectorAll('#groupCards .strike-mark')) element.remove();
+  }
+
+  return { follow, markSounding, mark, clearMarks, forgetPageStarts: () => { lastPageStarts = null; } };
 }

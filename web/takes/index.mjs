@@ -20,14 +20,15 @@ const RECOVERED = 'Незавершённая запись восстановл�
 // `patterns.selectedRecords()`; `unloadTake()` drops the take and brings the training tempo
 // back; `saveFile(name, mime, content)`; `leaveEditing()` ends edit mode and forgets the undo
 // steps before another take is loaded; `redraw`: the page, the transport bar and the
-// now-playing panel; `goToPage(page)`.
-export function createTakes({ s, persist, session, playback, audio, sounds, work, transport, tempo, patterns, unloadTake, saveFile, leaveEditing, message, dialog, closeDialog, redraw, goToPage }) {
+// now-playing panel; `goToPage(page)`; `countInBeats()`: the count-in before a recording
+// begun without playback.
+export function createTakes({ s, persist, session, playback, audio, sounds, work, transport, tempo, patterns, unloadTake, saveFile, leaveEditing, message, dialog, closeDialog, redraw, goToPage, countInBeats }) {
   const journal = createJournal();
   const journalStore = createJournalStore();
   const flush = journalStore.keep(journal);
   const { loadTake } = createTakeLoading({ s, persist, session, playback, transport, tempo, leaveEditing, redraw, goToPage });
   const recorder = createRecorder({
-    s, persist, session, playback, audio, loadSounds: sounds.loadCurrent, work, transport, tempo, message, dialog, closeDialog, journal, flush, leaveEditing, redraw, goToPage,
+    s, persist, session, playback, audio, loadSounds: sounds.loadCurrent, work, transport, tempo, message, dialog, closeDialog, journal, flush, leaveEditing, redraw, goToPage, countInBeats,
   });
 
   const composition = () => currentComposition({

@@ -16,19 +16,21 @@ const RECORDING_MANUAL = 'Идёт запись. Нажимайте на кол�
 // `audio`: the audio host; `loadSounds()`; `transport`: stop, pause and the configuration;
 // `tempo`: the tempo controls; `journal`: the journal of the running segments and `flush()`
 // that writes it; `leaveEditing()` ends edit mode and forgets the undo steps; `redraw`: the
-// page and the transport bar; `goToPage(page)`.
-export function createRecorder({ s, persist, session, playback, audio, loadSounds, work, transport, tempo, message, dialog, closeDialog, journal, flush, leaveEditing, redraw, goToPage }) {
+// page and the transport bar; `goToPage(page)`; `countInBeats()`: the count-in wanted before
+// playing (0 for none).
+export function createRecorder({ s, persist, session, playback, audio, loadSounds, work, transport, tempo, message, dialog, closeDialog, journal, flush, leaveEditing, redraw, goToPage, countInBeats = () => 0 }) {
   let currentRecordId = 0;
   const recordingSnapshots = new Map();
   let keepTrainingAfterRecording = false;
 
   const snapshot = () => recordingSnapshot({ title: s.title, tempo: s.config.tempo, sound: soundSet(s) });
 
-  function queueRecording() {
+  // `countIn`: the beats the mixer waits before the clock runs (only without playback).
+  function queueRecording(countIn = 0) {
     currentRecordId += 1;
     const metadata = snapshot();
     recordingSnapshots.set(currentRecordId, metadata);
-    journal.open(currentRecordId, metadata, playback.recording);
+    journal.open(currentRecordId, metadata, playback.recording, countIn);
     audio.send({ type: 'record', recordId: currentRecordId });
     playback.recording = true;
     flush();
@@ -38,7 +40,10 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
     clearReference(session);
     return work('Подготовка записи', async () => {
       await loadSounds();
-      queueRecording();
+      // Without playback the clock runs for the recording alone: it counts in as a start does.
+      const countIn = playback.playing ? 0 : countInBeats();
+      if (!playback.playing) audio.send({ type: 'countIn', beats: countIn });
+      queueRecording(countIn);
       redraw.page();
       message(playback.playing ? RECORDING_PLAYING : RECORDING_MANUAL);
     });
@@ -128,7 +133,7 @@ export function createRecorder({ s, persist, session, playback, audio, loadSound
   return {
     nextSegment,
     endSegment,
-    beginSegment: queueRecording,
+    beginSegment: () => queueRecording(),
     soundsChanged,
     keepTrainingView,
     recorded,

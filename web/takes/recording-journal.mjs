@@ -12,9 +12,14 @@ export function beatAt(clock, audioTime) {
   return clock.beat + ((audioTime - clock.audioTime) * clock.tempo) / 60;
 }
 
+// Strikes this close before the start are of the same moment (the start is computed).
+const SAME_MOMENT_SECONDS = 1e-4;
+
 // The first state report that shows the mixer recording after a segment opens marks its first
-// beat. A segment that follows another without a stop (`split`) waits for the report that
-// shows the earlier one finished: reports still in flight from before belong to that one.
+// beat; a count-in of `countInBeats` holds the clock there before it runs, and strikes of the
+// count-in are not recorded. A segment that follows another without a stop (`split`) waits
+// for the report that shows the earlier one finished: reports still in flight from before
+// belong to that one.
 export function createJournal(segments = []) {
   let active = null;
   let changed = false;
@@ -27,14 +32,15 @@ export function createJournal(segments = []) {
       return;
     }
     if (active.split) return;
-    active.start ??= { beat: report.beat, audioTime: report.audioTime };
-    active.clock = { beat: report.beat, audioTime: report.audioTime, tempo: report.tempo };
+    active.start ??= { beat: report.beat, audioTime: report.audioTime + (active.countInBeats * 60) / report.tempo };
+    const running = report.audioTime >= active.start.audioTime;
+    active.clock = running ? { beat: report.beat, audioTime: report.audioTime, tempo: report.tempo } : { ...active.start, tempo: report.tempo };
     active.segment.length = Math.max(active.segment.length, report.beat - active.start.beat);
     changed = true;
   }
 
   function observeStrike(report) {
-    if (!active.start || report.audioTime < active.start.audioTime) return;
+    if (!active.start || report.audioTime < active.start.audioTime - SAME_MOMENT_SECONDS) return;
     const beat = Math.max(0, beatAt(active.clock, report.audioTime) - active.start.beat);
     active.segment.events.push({ beat, bell: report.bell });
     active.segment.length = Math.max(active.segment.length, beat);
@@ -42,10 +48,10 @@ export function createJournal(segments = []) {
   }
 
   return {
-    open(recordId, snapshot, split = false) {
+    open(recordId, snapshot, split = false, countInBeats = 0) {
       const segment = { recordId, snapshot, events: [], length: 0 };
       segments.push(segment);
-      active = { segment, split, start: null, clock: null };
+      active = { segment, split, countInBeats, start: null, clock: null };
       changed = true;
     },
     // The page asked the mixer to finish: later strikes belong to no segment.

@@ -24,6 +24,7 @@ class Metronome {
   void beginCountIn(double tempo);
   void cancelCountIn() { countInLeft_ = 0; }
   bool countingIn() const { return countInLeft_ > 0; }
+  int64_t countInFramesLeft() const { return countInLeft_; }
   // One frame of the count-in, clicking on its beats; `frame` is its place in the chunk.
   void countInFrame(int frame);
 

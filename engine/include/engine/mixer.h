@@ -62,7 +62,8 @@ class Mixer {
   void finishRecord();
   // A quiet click on every whole beat while the clock runs.
   void setClick(bool on) { metronome_.setClicking(on); }
-  // The next start waits this many beats (0..Metronome::kMaxCountInBeats), clicking each.
+  // The next start, or a recording begun without playback, waits this many beats
+  // (0..Metronome::kMaxCountInBeats), clicking each.
   void countIn(int beats) { metronome_.armCountIn(beats); }
   // Stops the clock and the scheduling without releasing the sounding voices: an export's
   // ring-out.
