@@ -96,10 +96,10 @@ for (const { r, o, a } of rows) {
   out.push(`| ${r.kind} / ${r.condition} | ${r.rate} | ${prf(o.described.onset)} | ${prf(o.onsets.onset)} | ${aubio.join(' | ')} |`);
 }
 out.push('', '## Bells (precision / recall / F1)', '');
-out.push('| recording | described | onsets | path | bank found (true) |');
+out.push('| recording | described | onsets | path | bank found: described / onsets (true) |');
 out.push('|---|---|---|---|---|');
 for (const { r, o } of rows) {
-  const bank = `${o.described.bank}${r.kind === 'bank' ? ` (${r.bank})` : ''}`;
+  const bank = `${o.described.bank} / ${o.onsets.bank}${r.kind === 'bank' ? ` (${r.bank})` : ''}`;
   out.push(`| ${r.kind} / ${r.condition} | ${prf(o.described.bell)} | ${prf(o.onsets.bell)} | ${o.described.algorithm} | ${bank} |`);
 }
 const pick = (condition, kinds) => rows.filter(({ r }) => r.condition === condition && kinds.includes(r.kind));

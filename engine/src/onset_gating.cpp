@@ -26,18 +26,26 @@ constexpr double kCombineSeconds = 0.065;
 // second, so that the beating of a ringing bell does not count as new strikes.
 constexpr double kRecentShare = 0.1;
 constexpr double kRecentSeconds = 1;
+constexpr std::ptrdiff_t kFirstFrame = kFluxLag + kFluxSize / 2 / kFluxHop;
+// Bells unlike every bank are explained by all of them about alike, a bank of the recording
+// by far better than by the next: a choice with a runner-up this close is taken as no match.
+constexpr double kDistinctMatch = 0.7;
 // Labels: spectra of 2048 samples just before and just after an onset.
 constexpr std::ptrdiff_t kLabelOffset = 1100;
 constexpr int kFitPasses = 150;
 constexpr double kChosen = 0.4;  // of the onset's strongest bell
 constexpr double kGateBefore = 0.06, kGateAfter = 0.09;
 constexpr double kFitOnlyConfidence = 0.45;
-// Bells are named from the fit only when it explains this much of the rise: a click or a
-// codec's artefact rises everywhere and looks like no bell.
-constexpr double kExplained = 0.5;
-// ... and when the rise is a fair part of the sound after the onset: a sound that stops
-// (or a codec's noise around it) adds little.
-constexpr double kFresh = 0.1;
+// The fit names bells only for a rise of at least this share of a typical strike's (the
+// median over the onsets the analysis confirms): a sound that stops, or a codec's noise
+// around it, adds little.
+constexpr double kTypicalRise = 0.1;
+// Every bell above kChosen of the strongest is named when the fit explains this much of the
+// rise; a click rises everywhere and looks like no bell.
+constexpr double kExplained = 0.4;
+// An onset the analysis reports nothing near keeps its strongest bell on a looser fit: in a
+// reverberant room a strike over ringing bells is often explained only in part.
+constexpr double kDecentFit = 0.15;
 
 std::vector<double> onsetFunction(std::span<const float> pcm) {
   CentredSpectra spectra(kFluxSize);
@@ -122,6 +130,7 @@ AttackSpectra bellAttacks(const TranscriptionInput& input, const Transcription& 
 struct OnsetFit {
   std::vector<double> shares;  // per bell
   double explained = 0;        // the share of the rise's energy the fit accounts for
+  double energy = 0;           // the rise's energy
 };
 
 // Each bell's share of what the onset added: the rise of the root spectrum from before to
@@ -155,17 +164,28 @@ OnsetFit onsetShares(std::span<const float> pcm, double seconds, double rate, co
     }
   }
   // |rise - model|^2 = |rise|^2 - 2 shares.projection + shares.G.shares
-  double energy = 0, cross = 0, model = 0, sound = 0;
-  for (std::size_t k = kReferenceFirstBin; k < bins; ++k) {
-    energy += rise[k] * rise[k];
-    sound += after[k];  // the root spectrum's energy
-  }
-  if (energy < kFresh * sound) return {shares, 0};
+  double energy = 0, cross = 0, model = 0;
+  for (std::size_t k = kReferenceFirstBin; k < bins; ++k) energy += rise[k] * rise[k];
   for (std::size_t i = 0; i < count; ++i) {
     cross += shares[i] * projection[i];
     for (std::size_t j = 0; j < count; ++j) model += shares[i] * gram[i * count + j] * shares[j];
   }
-  return {shares, energy > 0 ? (2 * cross - model) / energy : 0};
+  return {shares, energy > 0 ? (2 * cross - model) / energy : 0, energy};
+}
+
+// The median rise of the onsets the analysis reports bells at (of all onsets when it
+// reports none near any).
+double typicalRise(const std::vector<std::map<int, TranscribedEvent>>& struck, const std::vector<OnsetFit>& fits) {
+  std::vector<double> confirmed, all;
+  for (std::size_t i = 0; i < fits.size(); ++i) {
+    all.push_back(fits[i].energy);
+    if (!struck[i].empty()) confirmed.push_back(fits[i].energy);
+  }
+  std::vector<double>& rises = confirmed.empty() ? all : confirmed;
+  if (rises.empty()) return 0;
+  auto middle = rises.begin() + static_cast<std::ptrdiff_t>(rises.size() / 2);
+  std::nth_element(rises.begin(), middle, rises.end());
+  return *middle;
 }
 
 }  // namespace
@@ -180,7 +200,10 @@ std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double
   std::vector<double> onsets;
   for (std::ptrdiff_t t = 0; t < frames; ++t) {
     if (t > 0) recent = std::max(recent * decay, flux[t - 1]);
-    if (!(flux[t] > 1e-9) || flux[t] < kRecentShare * recent) continue;
+    // The first frames compare with frames padded by silence: a recording that starts amid
+    // ringing seems to start with a strike there. It is no onset, but its beating is heard
+    // after it as after a strike.
+    if (t < kFirstFrame || !(flux[t] > 1e-9) || flux[t] < kRecentShare * recent) continue;
     bool peak = true;
     for (std::ptrdiff_t d = -kMaxBefore; d <= kMaxAfter && peak; ++d) {
       if (t + d >= 0 && t + d < frames && flux[t + d] > flux[t]) peak = false;
@@ -197,7 +220,9 @@ std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double
 }
 
 Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const std::function<void(double)>& progress) {
-  auto described = analyze(input, [&](double p) { progress(0.9 * p); });
+  TranscriptionInput strict = input;
+  strict.distinctMatch = kDistinctMatch;
+  auto described = analyze(strict, [&](double p) { progress(0.9 * p); });
   if (!described.ok()) return described;
   Transcription t = std::move(described.value);
   double beatsPerSecond = input.bpm / 60;
@@ -206,23 +231,32 @@ Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const st
   CentredSpectra spectra(kReferenceFftSize);
   double fitConfidence = t.events.empty() ? kFitOnlyConfidence : std::min(kFitOnlyConfidence, t.events[0].confidence);
 
-  std::vector<TranscribedEvent> events;
-  for (double onset : onsets) {
-    std::map<int, TranscribedEvent> struck;
+  std::vector<std::map<int, TranscribedEvent>> struck(onsets.size());
+  std::vector<OnsetFit> fits;
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
     for (const TranscribedEvent& e : t.events) {
       double seconds = e.beat / beatsPerSecond;
-      if (seconds >= onset - kGateBefore && seconds <= onset + kGateAfter && !struck.contains(e.bell)) {
-        struck[e.bell] = {onset * beatsPerSecond, e.bell, e.velocity, e.confidence};
+      if (seconds >= onsets[i] - kGateBefore && seconds <= onsets[i] + kGateAfter && !struck[i].contains(e.bell)) {
+        struck[i][e.bell] = {onsets[i] * beatsPerSecond, e.bell, e.velocity, e.confidence};
       }
     }
-    auto [shares, explained] = onsetShares(input.pcm, onset, input.rate, bells, spectra);
-    double strongest = explained >= kExplained ? *std::max_element(shares.begin(), shares.end()) : 0;
+    fits.push_back(onsetShares(input.pcm, onsets[i], input.rate, bells, spectra));
+  }
+  double typical = typicalRise(struck, fits);
+
+  std::vector<TranscribedEvent> events;
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    const auto& [shares, explained, energy] = fits[i];
+    bool fresh = !shares.empty() && energy >= kTypicalRise * typical;
+    // All the bells the fit finds, or only the strongest for an onset nothing else names.
+    double chosen = explained >= kExplained ? kChosen : struck[i].empty() && explained >= kDecentFit ? 1 : 0;
+    double strongest = fresh && chosen > 0 ? *std::max_element(shares.begin(), shares.end()) : 0;
     for (std::size_t bell = 0; strongest > 0 && bell < shares.size(); ++bell) {
-      if (shares[bell] < kChosen * strongest || struck.contains(static_cast<int>(bell))) continue;
+      if (shares[bell] < chosen * strongest || struck[i].contains(static_cast<int>(bell))) continue;
       double velocity = std::clamp(std::sqrt(shares[bell] / strongest), 0.3, 1.0);
-      struck[static_cast<int>(bell)] = {onset * beatsPerSecond, static_cast<int>(bell), velocity, fitConfidence};
+      struck[i][static_cast<int>(bell)] = {onsets[i] * beatsPerSecond, static_cast<int>(bell), velocity, fitConfidence};
     }
-    for (const auto& [bell, e] : struck) events.push_back(e);
+    for (const auto& [bell, e] : struck[i]) events.push_back(e);
   }
   if (events.empty()) return {.error = Error::kNoStrikes};
   t.events = std::move(events);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/fft.h"
 #include "engine/centred_frames.h"
+#include "engine/fft.h"
 #include "engine/reference_templates.h"
 
 namespace velarin {
@@ -57,6 +57,7 @@ ReferenceBanks currentBank(std::span<const BellTemplate> templates, double rate)
 struct BankChoice {
   std::size_t bank = 0;
   double confidence = -1;
+  double runnerUp = 0;  // the next bank's confidence
 };
 
 BankChoice chooseBank(const ReferenceBanks& refs, const SpectralFrames& frames,
@@ -70,7 +71,11 @@ BankChoice chooseBank(const ReferenceBanks& refs, const SpectralFrames& frames,
       explained += fit(dict, frames.rows[f], {}).explained;
     }
     double confidence = explained / (energy == 0 ? 1 : energy);
-    if (confidence > best.confidence) best = {b, confidence};
+    if (confidence > best.confidence) {
+      best = {b, confidence, std::max(best.confidence, best.runnerUp)};
+    } else {
+      best.runnerUp = std::max(best.runnerUp, confidence);
+    }
     progress(0.23 + static_cast<double>(b) / static_cast<double>(refs.banks.size()) * 0.07);
   }
   return best;
@@ -306,7 +311,7 @@ Outcome<Transcription> analyze(const TranscriptionInput& input, const std::funct
   std::size_t n = refs.fftSize;
   SpectralFrames frames = spectralFrames(input.pcm, n, kHop, progress);
   BankChoice choice = chooseBank(refs, frames, progress);
-  if (choice.confidence < kWeakMatch)
+  if (choice.confidence < kWeakMatch || choice.runnerUp > input.distinctMatch * choice.confidence)
     return learnedTranscription(learnInput(input), input.bank, [&](double p) { progress(0.3 + 0.7 * p); });
 
   const ReferenceBank& bank = refs.banks[choice.bank];

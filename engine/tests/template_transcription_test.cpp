@@ -199,6 +199,52 @@ TEST(Transcription, ChoosesTheBankThatExplainsTheRecording) {
   EXPECT_EQ(result.value.events[1].bell, 11);
 }
 
+// Bells no bank holds are explained by every bank about alike, and the best of them names
+// wrong bells. A choice asked to be distinct takes such a recording as unmatched.
+TEST(Transcription, AnAmbiguousBankChoiceCountsAsNoMatch) {
+  ReferenceBanks synthetic = syntheticReferences();
+  ReferenceBanks lower = synthetic;  // the synthesised bells a fifth lower
+  std::vector<std::span<const float>> sounds;
+  std::vector<std::vector<float>> lowered;
+  for (int bell = 0; bell < 15; ++bell) {
+    lowered.push_back(syntheticBell(bell, 1.5 * kRate).value);
+    lowered.back().resize(std::min<std::size_t>(lowered.back().size(), 11025));
+  }
+  for (const auto& sound : lowered) sounds.push_back(sound);
+  lower.banks[0].clear();
+  for (BellReference& bell : currentReferences(sounds)) lower.banks[0].emplace_back(bell.begin(), bell.end());
+  ReferenceBanks distinct{.rate = kRate, .fftSize = 2048, .banks = {lower.banks[0], synthetic.banks[0]}};
+  ReferenceBanks alike{
+      .rate = kRate,
+      .fftSize = 2048,
+      .banks = {ReferenceBank(synthetic.banks[0].rbegin(), synthetic.banks[0].rend()), synthetic.banks[0]}};
+  struct Case {
+    const char* name;
+    const ReferenceBanks* refs;
+    double distinctMatch;
+    bool matched;
+  };
+  auto pcm = recording(3, {{0.5, 3}, {1.5, 11}});
+  auto bells = templates();
+  for (const Case& c :
+       {Case{"a bank far better than the next", &distinct, 0.7, true}, Case{"two banks alike", &alike, 0.7, false},
+        Case{"two banks alike, the runner-up left aside", &alike, 1, true}}) {
+    TranscriptionInput input{.pcm = pcm,
+                             .rate = kRate,
+                             .bpm = 60,
+                             .sensitivity = 0.472,
+                             .templates = bells,
+                             .referenceBanks = c.refs,
+                             .bank = 2,
+                             .distinctMatch = c.distinctMatch};
+    auto result = analyze(input, [](double) {});
+    ASSERT_TRUE(result.ok()) << c.name;
+    EXPECT_EQ(result.value.matched, c.matched) << c.name;
+    EXPECT_EQ(result.value.algorithm, c.matched ? kTemplateAlgorithm : kLearnedAlgorithm) << c.name;
+    EXPECT_EQ(result.value.sourceBank, c.matched ? 1 : 2) << c.name;
+  }
+}
+
 TEST(Transcription, BellsStruckTogetherSurviveOnlyWithAConfidentBank) {
   ReferenceBanks full = syntheticReferences();
   // The attack spectra alone explain a ringing recording less well.
@@ -279,7 +325,14 @@ struct OnsetCase {
   double seconds;
   std::vector<Strike> strikes;
   std::vector<double> onsets;
+  double cut = 0;  // seconds cut from the start
 };
+
+std::vector<float> cutRecording(const OnsetCase& c) {
+  std::vector<float> pcm = recording(c.seconds, c.strikes);
+  pcm.erase(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(c.cut * kRate));
+  return pcm;
+}
 
 TEST(StrikeOnsets, AreHeardWhereTheStrikesAre) {
   std::vector<float> dc(2 * 11025, 0.5f);
@@ -290,9 +343,10 @@ TEST(StrikeOnsets, AreHeardWhereTheStrikesAre) {
       {"a big bell ringing out strikes once", 6, {{0.5, 14}}, {0.5}},
       {"a melody", 5, {{0.5, 0}, {1.2, 5}, {2.0, 10}, {2.6, 0}, {3.3, 14}}, {0.5, 1.2, 2.0, 2.6, 3.3}},
       {"silence", 2, {}, {}},
+      {"a recording that starts amid ringing", 3, {{0.3, 4}, {1.5, 7}}, {1}, 0.5},
   };
   for (const OnsetCase& c : cases) {
-    std::vector<double> found = strikeOnsets(recording(c.seconds, c.strikes), kRate, 0.472);
+    std::vector<double> found = strikeOnsets(cutRecording(c), kRate, 0.472);
     std::string times;
     for (double t : found) times += " " + std::to_string(t);
     ASSERT_EQ(found.size(), c.onsets.size()) << c.name << ":" << times;
@@ -312,20 +366,38 @@ Outcome<Transcription> runByOnsets(const std::vector<float>& pcm, const Referenc
 
 TEST(AnalyzeByOnsets, PutsTheBellsOnTheOnsets) {
   ReferenceBanks refs = syntheticReferences();
-  std::vector<Strike> strikes = {{0.5, 0}, {1.2, 5}, {2.0, 10}, {2.0, 3}, {2.6, 0}, {3.3, 14}};
-  auto result = runByOnsets(recording(5, strikes), &refs);
-  ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result.value.algorithm, kOnsetGatedAlgorithm);
-  EXPECT_TRUE(result.value.matched);
-  std::vector<std::pair<double, int>> found;
-  for (const TranscribedEvent& e : result.value.events) found.emplace_back(e.beat / 2, e.bell);  // 120 bpm
-  std::vector<std::pair<double, int>> expected;
-  for (const Strike& s : strikes) expected.emplace_back(s.seconds, s.bell);
-  std::sort(expected.begin(), expected.end());
-  ASSERT_EQ(found.size(), expected.size()) << described(result.value.events);
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    EXPECT_NEAR(found[i].first, expected[i].first, 0.02) << i;
-    EXPECT_EQ(found[i].second, expected[i].second) << i;
+  struct Case {
+    std::string name;
+    std::vector<Strike> strikes;
+    double stop = 5;  // seconds where the sound fades out within 36 ms to a faint hiss
+  };
+  std::vector<Case> cases = {
+      {"bells alone and together", {{0.5, 0}, {1.2, 5}, {2.0, 10}, {2.0, 3}, {2.6, 0}, {3.3, 14}}},
+      {"sounds stopped, a hiss after them", {{0.5, 4}, {1.2, 9}, {2.0, 2}, {2.6, 7}}, 3.2},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> pcm = recording(5, c.strikes);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> hiss(-1e-3f, 1e-3f);
+    auto stop = static_cast<std::size_t>(c.stop * kRate);
+    for (std::size_t j = stop; j < pcm.size(); ++j) {
+      double fade = std::max(0.0, 1 - static_cast<double>(j - stop) / 400);
+      pcm[j] = static_cast<float>(fade * pcm[j]) + hiss(random);
+    }
+    auto result = runByOnsets(pcm, &refs);
+    ASSERT_TRUE(result.ok()) << c.name;
+    EXPECT_EQ(result.value.algorithm, kOnsetGatedAlgorithm) << c.name;
+    EXPECT_TRUE(result.value.matched) << c.name;
+    std::vector<std::pair<double, int>> found;
+    for (const TranscribedEvent& e : result.value.events) found.emplace_back(e.beat / 2, e.bell);  // 120 bpm
+    std::vector<std::pair<double, int>> expected;
+    for (const Strike& s : c.strikes) expected.emplace_back(s.seconds, s.bell);
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(found.size(), expected.size()) << c.name << "\n" << described(result.value.events);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_NEAR(found[i].first, expected[i].first, 0.02) << c.name << " " << i;
+      EXPECT_EQ(found[i].second, expected[i].second) << c.name << " " << i;
+    }
   }
 }
 

@@ -17,8 +17,9 @@ inline constexpr const char* kOnsetGatedAlgorithm = "onset-gated-bells-7";
 // Seconds of the strikes heard in pcm, ascending. sensitivity as in TranscriptionInput.
 std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double sensitivity);
 
-// analyze(), then its events moved onto the onsets: an event with no onset near it is
-// dropped, an onset gains the bells that explain its new spectrum. Strikes found only that
+// analyze() with a bank choice that must stand clear of the runner-up, then its events moved
+// onto the onsets: an event with no onset near it is dropped, an onset gains the bells that
+// explain its new spectrum. Strikes found only that
 // way carry a low confidence, to be checked by the user.
 Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const std::function<void(double)>& progress);
 

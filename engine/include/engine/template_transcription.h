@@ -55,6 +55,9 @@ struct TranscriptionInput {
   const ReferenceBanks* referenceBanks = nullptr;  // null: none served
   bool currentMode = false;                        // reference mode "current"
   int bank = 0;                                    // the current bank
+  // The bank choice counts as no match when the runner-up bank's confidence exceeds this
+  // share of the best one's; 1 leaves the runner-up aside.
+  double distinctMatch = 1;
 };
 
 struct Transcription {
