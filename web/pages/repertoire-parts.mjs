@@ -18,5 +18,5 @@ export function soundRowSwitch(mode) {
 // The article button of a piece: only the Arkhangelsk chimes have one.
 export function kurantyInfo(id) {
   if (id !== KURANTY_ID) return '';
-  return html`<button type="button" class="info-button" data-action="kurantyArticle" aria-label="Об Архангельских курантах: статья и ноты" title="Статья к 30-летию и ноты">i</button>`;
+  return html`<button type="button" class="info-button" data-action="kurantyArticle" aria-label="Об Архангельских курантах: статья и ноты" title="Об Архангельских курантах: статья и ноты">i</button>`;
 }
