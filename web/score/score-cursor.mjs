@@ -2,7 +2,6 @@
 // page turned when a position leaves its page, and the notes that sound lit.
 import { GROUP_IDS } from '../bell-groups.mjs';
 import { scorePageStart } from '../model/score-pages.mjs';
-import { html, markupText } from '../shell/html.mjs';
 import { cursorLeft, positionX } from './line-score.mjs';
 
 // Notes light while a strike lies this close to their beat.
@@ -69,9 +68,16 @@ export function createScoreCursor({ cards, pages, turnPages }) {
     const x = positionX(geometry, position);
     const line = geometry.lines?.find((candidate) => candidate.label === voice);
     const y = line ? line.y - MARK_ABOVE_LINE : geometry.top ?? 0;
-    const group = document.createElementNS(SVG_NS, 'g');
-    group.setAttribute('class', `strike-mark ${kind}`);
-    group.innerHTML = markupText(html`<circle cx="${x}" cy="${y}" r="${MARK_RADIUS}"/><text x="${x}" y="${y - MARK_LABEL_RISE}" text-anchor="middle">${label}</text>`);
+    // Built node by node: a mark is drawn while the student plays, and parsing markup costs more.
+    const svg = (name, attributes) => {
+      const element = document.createElementNS(SVG_NS, name);
+      for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, value);
+      return element;
+    };
+    const group = svg('g', { class: `strike-mark ${kind}` });
+    const text = svg('text', { x, y: y - MARK_LABEL_RISE, 'text-anchor': 'middle' });
+    text.textContent = label;
+    group.append(svg('circle', { cx: x, cy: y, r: MARK_RADIUS }), text);
     score.append(group);
   }
 
