@@ -4,12 +4,12 @@
 // Writes a Markdown report to stdout.
 import { statSync } from 'node:fs';
 
+import { DICTIONARY_CODES as CODES } from '../tools/locales/dictionary-check.mjs';
 import { APP_PAGES, visit } from '../tests/support/app-pages.mjs';
 import { launchBrowser } from '../tests/support/browser.mjs';
 import { APP_URL, makeSandbox, startServingLauncher } from '../tests/support/launcher.mjs';
 import { percentile } from './statistics.mjs';
 
-const CODES = ['en', 'es', 'sr', 'ro', 'el', 'de', 'fr', 'bg', 'ka', 'pt', 'zh', 'ar', 'sw'];
 const ROUNDS = 15;
 
 const textNodes = (page) => page.evaluate(() => {

@@ -2,21 +2,16 @@
 // and Arabic laid out right to left without overflowing. A first pass with a dictionary made
 // from the generated list of source texts shows texts the list misses.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
+import { CYRILLIC_LANGUAGES, DICTIONARY_CODES as CODES, readJson } from '../../tools/locales/dictionary-check.mjs';
+import { openReadyApp, servedApp } from '../support/app.mjs';
 import { APP_PAGES, READY_MS, reachProblems, visit } from '../support/app-pages.mjs';
-import { collectPageErrors } from '../support/browser.mjs';
-import { APP_URL } from '../support/launcher.mjs';
-import { servedApp } from '../support/app.mjs';
 
 const app = servedApp();
-const readJson = (path) => JSON.parse(readFileSync(new URL(`../../${path}`, import.meta.url), 'utf8'));
 const SOURCES = readJson('tools/locales/source-texts.json');
 const SOURCE_SET = new Set(SOURCES);
 const IDENTICAL = readJson('tools/locales/identical.json');
-const CODES = ['en', 'es', 'sr', 'ro', 'el', 'de', 'fr', 'bg', 'ka', 'pt', 'zh', 'ar', 'sw'];
-const CYRILLIC_LANGUAGES = new Set(['sr', 'bg']);
 // The user's own data shown by the visits: the fixture take's name.
 const USER_TEXTS = ['Проба'];
 
@@ -30,15 +25,17 @@ const DIALOGS = [
   { name: 'poem', visit: APP_PAGES.find((entry) => entry.page === 'poems'), clicks: ['#content [data-poem]'] },
 ];
 
+// The page in `code`, with `dictionary` served in place of the shipped one when given.
 async function openIn(code, dictionary, viewport = { width: 1280, height: 800 }) {
-  const context = await app.browser.newContext({ viewport });
-  if (dictionary) await context.route(/\/locales\/[a-z]{2}\.json$/, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(dictionary) }));
-  await context.addInitScript((language) => localStorage.setItem('bells-language', language), code);
-  const page = await context.newPage();
-  const errors = collectPageErrors(page);
-  await page.goto(APP_URL);
-  await page.waitForFunction((language) => document.documentElement.dataset.ready === 'true' && document.documentElement.lang === language, code, { timeout: READY_MS });
-  return { page, errors, close: () => context.close() };
+  const opened = await openReadyApp(app, {
+    viewport,
+    prepare: async (context) => {
+      if (dictionary) await context.route(/\/locales\/[a-z]{2}\.json$/, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(dictionary) }));
+      await context.addInitScript((language) => localStorage.setItem('bells-language', language), code);
+    },
+  });
+  await opened.page.waitForFunction((language) => document.documentElement.lang === language, code, { timeout: READY_MS });
+  return opened;
 }
 
 // Runs in the page: visible texts and translated attributes still in Russian, outside what
