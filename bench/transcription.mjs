@@ -1,5 +1,6 @@
 // Transcription accuracy on generated recordings against aubio's onset detector.
-//   node bench/transcription.mjs [build dir] [tune|held-out]      prints a Markdown report
+//   node bench/transcription.mjs [build dir] [tune|held-out] [recordings of each kind and condition]
+// prints a Markdown report.
 // The held-out set is the one reported; look only at "tune" while changing the analysis.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -12,6 +13,7 @@ import { bellScore, onsetScore } from './transcription/scoring.mjs';
 
 const build = process.argv[2] ?? 'build';
 const set = process.argv[3] ?? 'held-out';
+const variants = Number(process.argv[4] ?? 1);
 const RATE = 11025;
 const BPM = 60;  // beats are seconds
 const SENSITIVITY = 6 * (0.12 / 6) ** 0.65;  // the dialog's default
@@ -55,7 +57,7 @@ let audioSeconds = 0;
 let aubioSeconds = 0;
 const ourSeconds = { described: 0, onsets: 0 };
 const withAubio = aubioAvailable();
-for (const r of recordings(set, build)) {
+for (const r of recordings(set, build, variants)) {
   audioSeconds += r.channels[0].length / r.rate;
   const o = {};
   for (const [name, method] of ANALYSES) {
@@ -84,7 +86,7 @@ out.push('Kinds: bank = one of our banks found by the analysis; own = unfamiliar
 out.push('unknown = the same kind of bells not given (bells learned from the recording; each voice is paired with');
 out.push('the true bell it matches most often before scoring). Sensitivity at the dialog\'s default.');
 out.push('"described" is the whole-bell analysis with its fall-backs; "onsets" the same with strike times from');
-out.push('the recording\'s onsets (onset-gated-bells-7).', '');
+out.push('the recording\'s onsets (onset-gated-bells-8).', '');
 out.push('## Onsets (precision / recall / F1)', '');
 out.push('| recording | rate | described | onsets | aubio default | aubio best method | aubio best tuned | onsets ≥ best tuned |');
 out.push('|---|---|---|---|---|---|---|---|');

@@ -70,8 +70,9 @@ function bells(kind, random, rate, build) {
 
 const defaultSlots = (build) => [...Array(15).keys()].map((bell) => bankSound(build, 0, bell));
 
-function recording(set, kind, condition, build) {
-  const random = seededRandom(`${set}/${kind}/${condition}`);
+function recording(set, kind, condition, variant, build) {
+  const name = `${set}/${kind}/${condition}${variant ? `/${variant + 1}` : ''}`;
+  const random = seededRandom(name);
   const c = CONDITION[condition](random);
   const b = bells(kind, random, c.rate, build);
   const performance = trezvon(random, { count: b.sounds.length, seconds: SECONDS, drift: c.drift, quietStart: c.quietStart });
@@ -84,7 +85,7 @@ function recording(set, kind, condition, build) {
     return c.drive ? clipped(x, c.drive) : x;
   });
   return {
-    name: `${set}/${kind}/${condition}`,
+    name,
     set,
     kind,
     condition,
@@ -97,7 +98,10 @@ function recording(set, kind, condition, build) {
   };
 }
 
-// Every recording of a set, one at a time (each holds tens of seconds at up to 48 kHz).
-export function* recordings(set, build) {
-  for (const kind of KINDS) for (const condition of CONDITIONS) yield recording(set, kind, condition, build);
+// Every recording of a set, one at a time (each holds tens of seconds at up to 48 kHz);
+// `variants` recordings of each kind and condition.
+export function* recordings(set, build, variants = 1) {
+  for (let v = 0; v < variants; v++) {
+    for (const kind of KINDS) for (const condition of CONDITIONS) yield recording(set, kind, condition, v, build);
+  }
 }

@@ -22,6 +22,12 @@ constexpr std::ptrdiff_t kMaxBefore = 3, kMaxAfter = 3, kMeanBefore = 15, kMeanA
 constexpr double kThreshold = 0.33;  // of the flux's 95th percentile, at the default sensitivity
 constexpr double kDefaultSensitivity = 0.47;
 constexpr double kCombineSeconds = 0.065;
+// Peaks down to this share of the threshold are strikes too when they add a good part of a
+// typical strike's rise and no clear onset is near enough to lend them its own: in a
+// reverberant room a strike over ringing bells stands out less than in a dry one.
+constexpr double kWeakOnset = 0.75;
+constexpr double kWeakRise = 0.35;
+constexpr double kWeakApart = 0.12;
 // A peak must also reach this share of the flux before it, held with a decay of 1/e per
 // second, so that the beating of a ringing bell does not count as new strikes.
 constexpr double kRecentShare = 0.1;
@@ -173,11 +179,13 @@ OnsetFit onsetShares(std::span<const float> pcm, double seconds, double rate, co
   return {shares, energy > 0 ? (2 * cross - model) / energy : 0, energy};
 }
 
-// The median rise of the onsets the analysis reports bells at (of all onsets when it
-// reports none near any).
-double typicalRise(const std::vector<std::map<int, TranscribedEvent>>& struck, const std::vector<OnsetFit>& fits) {
+// The median rise of the clear onsets the analysis reports bells at (of all clear onsets
+// when it reports none near any).
+double typicalRise(const std::vector<OnsetCandidate>& onsets, const std::vector<std::map<int, TranscribedEvent>>& struck,
+                   const std::vector<OnsetFit>& fits) {
   std::vector<double> confirmed, all;
   for (std::size_t i = 0; i < fits.size(); ++i) {
+    if (onsets[i].strength < 1) continue;
     all.push_back(fits[i].energy);
     if (!struck[i].empty()) confirmed.push_back(fits[i].energy);
   }
@@ -188,16 +196,23 @@ double typicalRise(const std::vector<std::map<int, TranscribedEvent>>& struck, c
   return *middle;
 }
 
+bool nearClearOnset(const std::vector<OnsetCandidate>& onsets, std::size_t i) {
+  return std::any_of(onsets.begin(), onsets.end(), [&](const OnsetCandidate& c) {
+    return c.strength >= 1 && std::abs(c.seconds - onsets[i].seconds) < kWeakApart;
+  });
+}
+
 }  // namespace
 
-std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double sensitivity) {
+std::vector<OnsetCandidate> onsetCandidates(std::span<const float> pcm, double rate, double sensitivity,
+                                            double weakest) {
   std::vector<double> flux = onsetFunction(pcm);
   double s = std::isfinite(sensitivity) && sensitivity > 0 ? sensitivity : kDefaultSensitivity;
   double delta = std::clamp(kThreshold * std::sqrt(s / kDefaultSensitivity), 0.15, 0.8) * percentile95(flux);
   auto frames = static_cast<std::ptrdiff_t>(flux.size());
   double decay = std::exp(-static_cast<double>(kFluxHop) / (kRecentSeconds * rate));
   double recent = 0;
-  std::vector<double> onsets;
+  std::vector<OnsetCandidate> candidates;
   for (std::ptrdiff_t t = 0; t < frames; ++t) {
     if (t > 0) recent = std::max(recent * decay, flux[t - 1]);
     // The first frames compare with frames padded by silence: a recording that starts amid
@@ -212,9 +227,16 @@ std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double
     double sum = 0;
     std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, t - kMeanBefore), to = std::min(frames - 1, t + kMeanAfter);
     for (std::ptrdiff_t i = from; i <= to; ++i) sum += flux[i];
-    if (flux[t] <= sum / static_cast<double>(to - from + 1) + delta) continue;
-    double seconds = static_cast<double>(t) * kFluxHop / rate;
-    if (onsets.empty() || seconds - onsets.back() >= kCombineSeconds) onsets.push_back(seconds);
+    double strength = (flux[t] - sum / static_cast<double>(to - from + 1)) / delta;
+    if (strength > weakest) candidates.push_back({static_cast<double>(t) * kFluxHop / rate, strength});
+  }
+  return candidates;
+}
+
+std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double sensitivity) {
+  std::vector<double> onsets;
+  for (const OnsetCandidate& c : onsetCandidates(pcm, rate, sensitivity, 1)) {
+    if (onsets.empty() || c.seconds - onsets.back() >= kCombineSeconds) onsets.push_back(c.seconds);
   }
   return onsets;
 }
@@ -226,7 +248,7 @@ Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const st
   if (!described.ok()) return described;
   Transcription t = std::move(described.value);
   double beatsPerSecond = input.bpm / 60;
-  std::vector<double> onsets = strikeOnsets(input.pcm, input.rate, input.sensitivity);
+  std::vector<OnsetCandidate> onsets = onsetCandidates(input.pcm, input.rate, input.sensitivity, kWeakOnset);
   AttackSpectra bells = bellAttacks(input, t);
   CentredSpectra spectra(kReferenceFftSize);
   double fitConfidence = t.events.empty() ? kFitOnlyConfidence : std::min(kFitOnlyConfidence, t.events[0].confidence);
@@ -234,28 +256,44 @@ Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const st
   std::vector<std::map<int, TranscribedEvent>> struck(onsets.size());
   std::vector<OnsetFit> fits;
   for (std::size_t i = 0; i < onsets.size(); ++i) {
+    double onset = onsets[i].seconds;
     for (const TranscribedEvent& e : t.events) {
       double seconds = e.beat / beatsPerSecond;
-      if (seconds >= onsets[i] - kGateBefore && seconds <= onsets[i] + kGateAfter && !struck[i].contains(e.bell)) {
-        struck[i][e.bell] = {onsets[i] * beatsPerSecond, e.bell, e.velocity, e.confidence};
+      if (seconds >= onset - kGateBefore && seconds <= onset + kGateAfter && !struck[i].contains(e.bell)) {
+        struck[i][e.bell] = {onset * beatsPerSecond, e.bell, e.velocity, e.confidence};
       }
     }
-    fits.push_back(onsetShares(input.pcm, onsets[i], input.rate, bells, spectra));
+    fits.push_back(onsetShares(input.pcm, onset, input.rate, bells, spectra));
   }
-  double typical = typicalRise(struck, fits);
+  double typical = typicalRise(onsets, struck, fits);
 
-  std::vector<TranscribedEvent> events;
+  std::vector<std::size_t> kept;
   for (std::size_t i = 0; i < onsets.size(); ++i) {
     const auto& [shares, explained, energy] = fits[i];
+    bool weak = onsets[i].strength < 1;
+    if (weak && (energy < kWeakRise * typical || nearClearOnset(onsets, i))) continue;
     bool fresh = !shares.empty() && energy >= kTypicalRise * typical;
     // All the bells the fit finds, or only the strongest for an onset nothing else names.
-    double chosen = explained >= kExplained ? kChosen : struck[i].empty() && explained >= kDecentFit ? 1 : 0;
+    double chosen = explained >= kExplained ? kChosen : struck[i].empty() && !weak && explained >= kDecentFit ? 1 : 0;
     double strongest = fresh && chosen > 0 ? *std::max_element(shares.begin(), shares.end()) : 0;
     for (std::size_t bell = 0; strongest > 0 && bell < shares.size(); ++bell) {
       if (shares[bell] < chosen * strongest || struck[i].contains(static_cast<int>(bell))) continue;
       double velocity = std::clamp(std::sqrt(shares[bell] / strongest), 0.3, 1.0);
-      struck[i][static_cast<int>(bell)] = {onsets[i] * beatsPerSecond, static_cast<int>(bell), velocity, fitConfidence};
+      struck[i][static_cast<int>(bell)] = {onsets[i].seconds * beatsPerSecond, static_cast<int>(bell), velocity, fitConfidence};
     }
+    if (struck[i].empty()) continue;
+    if (weak) {
+      for (auto& [bell, e] : struck[i]) e.confidence = std::min(e.confidence, fitConfidence);
+    }
+    // Peaks this close are one strike: the first, unless only a weak one came before a clear one.
+    if (kept.empty() || onsets[i].seconds - onsets[kept.back()].seconds >= kCombineSeconds) {
+      kept.push_back(i);
+    } else if (onsets[kept.back()].strength < 1 && !weak) {
+      kept.back() = i;
+    }
+  }
+  std::vector<TranscribedEvent> events;
+  for (std::size_t i : kept) {
     for (const auto& [bell, e] : struck[i]) events.push_back(e);
   }
   if (events.empty()) return {.error = Error::kNoStrikes};

@@ -154,11 +154,11 @@ test('a WAV of known bells becomes a draft opened for editing beside its origina
   assertStrikes(await draftStrikes(page), 'WAV');
   const take = await page.evaluate(() => window.testApp.session.take);
   assert.equal(take.name, 'Звон · переложение');
-  assert.deepEqual([take.bank, take.draft, take.analysisVersion, take.bpm], [4, true, 7, 72]);
+  assert.deepEqual([take.bank, take.draft, take.analysisVersion, take.bpm], [4, true, 8, 72]);
   assert.deepEqual(take.assign, [0, 0, 0, ...Array(12).fill(-1)]);
   assert.deepEqual(take.soundSet.slots.slice(0, 3), [{ bank: 4, bell: 2 }, { bank: 4, bell: 6 }, { bank: 4, bell: 11 }]);
   assert.deepEqual(take.source, {
-    url: '', offset: LEAD, algorithm: 'onset-gated-bells-7',
+    url: '', offset: LEAD, algorithm: 'onset-gated-bells-8',
     description: 'Тембр сопоставлен с набором «5 · Чистый цифровой звон». Начала ударов определены отдельно для каждого колокола.',
   });
   assert.deepEqual(await page.evaluate(() => window.testApp.s.saved.map((saved) => saved.name)), ['Звон · переложение', 'Вечерний']);
@@ -210,7 +210,7 @@ test('bells no bank explains are learned: their sounds stored as own samples, pl
     return { take, records: records.map(({ id, name, weight, rate, start }) => ({ id, name, weight, rate, start })) };
   });
   const { take, records } = draft;
-  assert.equal(take.source.algorithm, 'onset-gated-bells-7');
+  assert.equal(take.source.algorithm, 'onset-gated-bells-8');
   assert.equal(take.source.description, 'Локальная запись; неизвестный набор. Автоматический черновик требует сверки.');
   // The higher bell is learned first and struck second.
   assert.deepEqual(take.events.map((event) => event.bell), [1, 0, 1, 0, 1, 0]);

@@ -92,7 +92,7 @@ test('the onset analysis names the same strikes at the onsets, and the learned p
   const pcm = recording(4, [{ seconds: 0.5, bell: 3 }, { seconds: 1.5, bell: 11 }, { seconds: 2.5, bell: 0 }]);
   const d = { pcm, rate, bpm, sensitivity, templates, referenceBanks, referenceMode: 'auto', bank: 0 };
   const result = tools.analyzeByOnsets(d);
-  assert.equal(result.algorithm, 'onset-gated-bells-7');
+  assert.equal(result.algorithm, 'onset-gated-bells-8');
   assert.deepEqual(result.events.map((e) => e.bell), [3, 11, 0]);
   result.events.forEach((e, i) => assert.ok(Math.abs((e.beat * 60) / bpm - [0.5, 1.5, 2.5][i]) < 0.02, `strike ${i}`));
   const learned = tools.analyzeByOnsets({ ...d, referenceBanks: undefined });

@@ -4,8 +4,9 @@ import { BELL_COUNT, naturalOrder } from '../bell-groups.mjs';
 import { banks, checkedSlots, withoutExtension } from './sound-set.mjs';
 import { TAKE_FORMAT } from './take.mjs';
 
-// The analysis that timed the strikes by the recording's onsets is version 7; the others are 6.
-const analysisVersion = (algorithm) => (algorithm === 'onset-gated-bells-7' ? 7 : 6);
+// The analysis that times the strikes by the recording's onsets is version 8 (7 before it
+// took peaks below the threshold); the others are 6.
+const analysisVersion = (algorithm) => (algorithm === 'onset-gated-bells-8' ? 8 : 6);
 const CURRENT_SET = 'Мой текущий набор';
 const UNKNOWN_SET = 'Локальная запись; неизвестный набор. Автоматический черновик требует сверки.';
 const DRAFT_DONE = 'Черновик готов. Сравните с оригиналом и поправьте удары.';

@@ -12,15 +12,25 @@
 
 namespace velarin {
 
-inline constexpr const char* kOnsetGatedAlgorithm = "onset-gated-bells-7";
+inline constexpr const char* kOnsetGatedAlgorithm = "onset-gated-bells-8";
+
+struct OnsetCandidate {
+  double seconds;
+  double strength;  // how far the peak stands above its surroundings; 1 at the threshold
+};
+
+// Peaks of the onset function stronger than `weakest`, ascending, none combined.
+std::vector<OnsetCandidate> onsetCandidates(std::span<const float> pcm, double rate, double sensitivity,
+                                            double weakest);
 
 // Seconds of the strikes heard in pcm, ascending. sensitivity as in TranscriptionInput.
 std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double sensitivity);
 
 // analyze() with a bank choice that must stand clear of the runner-up, then its events moved
 // onto the onsets: an event with no onset near it is dropped, an onset gains the bells that
-// explain its new spectrum. Strikes found only that
-// way carry a low confidence, to be checked by the user.
+// explain its new spectrum, and a peak somewhat below the threshold counts when it stands
+// apart from clear onsets and adds much of a typical strike. Strikes found only by the fit
+// or on such a peak carry a low confidence, to be checked by the user.
 Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const std::function<void(double)>& progress);
 
 }  // namespace velarin
