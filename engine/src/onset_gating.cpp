@@ -52,6 +52,8 @@ constexpr double kExplained = 0.4;
 // An onset the analysis reports nothing near keeps its strongest bell on a looser fit: in a
 // reverberant room a strike over ringing bells is often explained only in part.
 constexpr double kDecentFit = 0.15;
+// Such a fit also overrules the analysis' bells it gives less than this share of the strongest.
+constexpr double kVetoShare = 0.02;
 
 std::vector<double> onsetFunction(std::span<const float> pcm) {
   CentredSpectra spectra(kFluxSize);
@@ -196,6 +198,16 @@ double typicalRise(const std::vector<OnsetCandidate>& onsets, const std::vector<
   return *middle;
 }
 
+// The analysis' bells that the fit of a well-explained onset gives next to nothing: a bell
+// whose spectrum resembles the struck one's rises with it in the analysis, not in the fit.
+void dropUnexplained(std::map<int, TranscribedEvent>& struck, const std::vector<double>& shares) {
+  double strongest = *std::max_element(shares.begin(), shares.end());
+  std::erase_if(struck, [&](const auto& entry) {
+    auto bell = static_cast<std::size_t>(entry.first);
+    return bell < shares.size() && shares[bell] < kVetoShare * strongest;
+  });
+}
+
 bool nearClearOnset(const std::vector<OnsetCandidate>& onsets, std::size_t i) {
   return std::any_of(onsets.begin(), onsets.end(), [&](const OnsetCandidate& c) {
     return c.strength >= 1 && std::abs(c.seconds - onsets[i].seconds) < kWeakApart;
@@ -276,6 +288,7 @@ Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const st
     // All the bells the fit finds, or only the strongest for an onset nothing else names.
     double chosen = explained >= kExplained ? kChosen : struck[i].empty() && !weak && explained >= kDecentFit ? 1 : 0;
     double strongest = fresh && chosen > 0 ? *std::max_element(shares.begin(), shares.end()) : 0;
+    if (fresh && explained >= kExplained) dropUnexplained(struck[i], shares);
     for (std::size_t bell = 0; strongest > 0 && bell < shares.size(); ++bell) {
       if (shares[bell] < chosen * strongest || struck[i].contains(static_cast<int>(bell))) continue;
       double velocity = std::clamp(std::sqrt(shares[bell] / strongest), 0.3, 1.0);

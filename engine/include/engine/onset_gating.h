@@ -28,9 +28,10 @@ std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double
 
 // analyze() with a bank choice that must stand clear of the runner-up, then its events moved
 // onto the onsets: an event with no onset near it is dropped, an onset gains the bells that
-// explain its new spectrum, and a peak somewhat below the threshold counts when it stands
-// apart from clear onsets and adds much of a typical strike. Strikes found only by the fit
-// or on such a peak carry a low confidence, to be checked by the user.
+// explain its new spectrum and, where that fit is good, loses the bells it gives next to
+// nothing, and a peak somewhat below the threshold counts when it stands apart from clear
+// onsets and adds much of a typical strike. Strikes found only by the fit or on such a peak
+// carry a low confidence, to be checked by the user.
 Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const std::function<void(double)>& progress);
 
 }  // namespace velarin
