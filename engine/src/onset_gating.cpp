@@ -55,6 +55,12 @@ constexpr double kDecentFit = 0.15;
 // Such a fit also overrules the analysis' bells it gives less than this share of the strongest.
 constexpr double kVetoShare = 0.02;
 
+struct OnsetCandidate {
+  double seconds;
+  double strength;  // how far the peak stands above its surroundings; 1 at the threshold
+  bool clear() const { return strength >= 1; }
+};
+
 std::vector<double> onsetFunction(std::span<const float> pcm) {
   CentredSpectra spectra(kFluxSize);
   std::size_t frames = pcm.size() / kFluxHop, bins = kFluxSize / 2 + 1;
@@ -187,7 +193,7 @@ double typicalRise(const std::vector<OnsetCandidate>& onsets, const std::vector<
                    const std::vector<OnsetFit>& fits) {
   std::vector<double> confirmed, all;
   for (std::size_t i = 0; i < fits.size(); ++i) {
-    if (onsets[i].strength < 1) continue;
+    if (!onsets[i].clear()) continue;
     all.push_back(fits[i].energy);
     if (!struck[i].empty()) confirmed.push_back(fits[i].energy);
   }
@@ -210,12 +216,11 @@ void dropUnexplained(std::map<int, TranscribedEvent>& struck, const std::vector<
 
 bool nearClearOnset(const std::vector<OnsetCandidate>& onsets, std::size_t i) {
   return std::any_of(onsets.begin(), onsets.end(), [&](const OnsetCandidate& c) {
-    return c.strength >= 1 && std::abs(c.seconds - onsets[i].seconds) < kWeakApart;
+    return c.clear() && std::abs(c.seconds - onsets[i].seconds) < kWeakApart;
   });
 }
 
-}  // namespace
-
+// Peaks of the onset function stronger than `weakest`, ascending, none combined.
 std::vector<OnsetCandidate> onsetCandidates(std::span<const float> pcm, double rate, double sensitivity,
                                             double weakest) {
   std::vector<double> flux = onsetFunction(pcm);
@@ -244,6 +249,8 @@ std::vector<OnsetCandidate> onsetCandidates(std::span<const float> pcm, double r
   }
   return candidates;
 }
+
+}  // namespace
 
 std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double sensitivity) {
   std::vector<double> onsets;
@@ -282,7 +289,7 @@ Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const st
   std::vector<std::size_t> kept;
   for (std::size_t i = 0; i < onsets.size(); ++i) {
     const auto& [shares, explained, energy] = fits[i];
-    bool weak = onsets[i].strength < 1;
+    bool weak = !onsets[i].clear();
     if (weak && (energy < kWeakRise * typical || nearClearOnset(onsets, i))) continue;
     bool fresh = !shares.empty() && energy >= kTypicalRise * typical;
     // All the bells the fit finds, or only the strongest for an onset nothing else names.
@@ -301,7 +308,7 @@ Outcome<Transcription> analyzeByOnsets(const TranscriptionInput& input, const st
     // Peaks this close are one strike: the first, unless only a weak one came before a clear one.
     if (kept.empty() || onsets[i].seconds - onsets[kept.back()].seconds >= kCombineSeconds) {
       kept.push_back(i);
-    } else if (onsets[kept.back()].strength < 1 && !weak) {
+    } else if (!onsets[kept.back()].clear() && !weak) {
       kept.back() = i;
     }
   }

@@ -14,15 +14,6 @@ namespace velarin {
 
 inline constexpr const char* kOnsetGatedAlgorithm = "onset-gated-bells-8";
 
-struct OnsetCandidate {
-  double seconds;
-  double strength;  // how far the peak stands above its surroundings; 1 at the threshold
-};
-
-// Peaks of the onset function stronger than `weakest`, ascending, none combined.
-std::vector<OnsetCandidate> onsetCandidates(std::span<const float> pcm, double rate, double sensitivity,
-                                            double weakest);
-
 // Seconds of the strikes heard in pcm, ascending. sensitivity as in TranscriptionInput.
 std::vector<double> strikeOnsets(std::span<const float> pcm, double rate, double sensitivity);
 
